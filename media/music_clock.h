@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bass.h"
+#include "media/music_bytes.h"
 
 // The stream the clock reads: the playing music, or a decoding one.
 extern HSTREAM MusicStream;

@@ -120,7 +120,12 @@ std::string_view View(const PixelBuffer& bytes) {
 
 }  // namespace
 
-std::string CheckPictureFile(const std::string& path) {
+namespace {
+
+// What a decode that could not get its memory says, as any other failure.
+const char* const NoMemory = "not enough memory to decode it";
+
+std::string CheckFile(const std::string& path) {
     // The headers stand in the first bytes; only a JPEG with large segments
     // before its frame header needs more, and then the whole file tells.
     const std::streamoff HeadBytes = 256 * 1024;
@@ -140,8 +145,6 @@ std::string CheckPictureFile(const std::string& path) {
     }
     return problem;
 }
-
-namespace {
 
 // The column averagings Reduce would begin with, done as a PNG's rows
 // arrive, for a picture upright as stored (orientation 1 to 4, or none).
@@ -192,9 +195,7 @@ DecodedPicture ForScreen(Pixels& picture, int orientation, ScreenArea area, std:
     return Result(picture, std::move(problem));
 }
 
-}  // namespace
-
-DecodedPicture DecodePicture(const std::string& path, ScreenArea area) {
+DecodedPicture DecodeFile(const std::string& path, ScreenArea area) {
     PixelBuffer bytes;
     std::string problem;
     if (!ReadPictureFile(path, 8, &bytes, &problem)) {
@@ -226,7 +227,7 @@ DecodedPicture DecodePicture(const std::string& path, ScreenArea area) {
     return ForScreen(picture, orientation, area, std::move(problem));
 }
 
-DecodedPicture DecodePictureData(std::string_view bytes, ScreenArea area) {
+DecodedPicture DecodeData(std::string_view bytes, ScreenArea area) {
     Pixels picture;
     std::string problem;
     int orientation = 1;
@@ -234,4 +235,30 @@ DecodedPicture DecodePictureData(std::string_view bytes, ScreenArea area) {
         return Nothing(problem);
     }
     return ForScreen(picture, orientation, area, std::move(problem));
+}
+
+}  // namespace
+
+std::string CheckPictureFile(const std::string& path) {
+    try {
+        return CheckFile(path);
+    } catch (const std::bad_alloc&) {
+        return NoMemory;
+    }
+}
+
+DecodedPicture DecodePicture(const std::string& path, ScreenArea area) {
+    try {
+        return DecodeFile(path, area);
+    } catch (const std::bad_alloc&) {
+        return Nothing(NoMemory);
+    }
+}
+
+DecodedPicture DecodePictureData(std::string_view bytes, ScreenArea area) {
+    try {
+        return DecodeData(bytes, area);
+    } catch (const std::bad_alloc&) {
+        return Nothing(NoMemory);
+    }
 }

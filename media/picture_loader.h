@@ -1,8 +1,8 @@
-// The eighteen pictures decoded on all cores from the moment the program
-// starts, while the window and the rendering context are being made: every
-// file's header checked first, then the pictures decoded in the order the
-// presentation first shows them. Once the show runs, decoding leaves a core
-// to the frames.
+// The eighteen pictures decoded from the moment the program starts: every
+// file's header checked first, then, while the window and the rendering
+// context are being made, only the pictures the show opens with; the rest in
+// the order the presentation first shows them once it runs, on every core
+// but one, which is left to the frames.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gl.h"
+#include "media/music_bytes.h"
 #include "media/picture_loader.h"
 #include "media/texture_set.h"
 
@@ -143,7 +144,7 @@ void UploadPictures(float position) {
         const double start = Now();
         Finish(i);
         std::fprintf(stderr, "%s: not ready when first shown, at %.1f s of music; that frame waited %.0f ms\n",
-                     PictureTable[i].path, PictureMoment(i) / 176400.0, (Now() - start) * 1000.0);
+                     PictureTable[i].path, PictureMoment(i) / MusicBytesPerSecond, (Now() - start) * 1000.0);
     }
     const double deadline = Now() + UploadBudgetSeconds;
     for (int i : NeedOrder) {

@@ -4,6 +4,7 @@
 // buffers ask for them, and the same buffer costs a few dozen faults.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,10 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
+
+// The largest buffer a picture may ask for; lowered by tests to show what
+// a decode that cannot get its memory does.
+inline std::atomic<size_t> PixelAllocationCeiling{static_cast<size_t>(-1)};
 
 template <typename T>
 struct PixelAllocator {
@@ -24,6 +29,9 @@ struct PixelAllocator {
 
     T* allocate(size_t count) {
         const size_t bytes = count * sizeof(T);
+        if (bytes > PixelAllocationCeiling) {
+            throw std::bad_alloc();
+        }
 #ifdef __linux__
         if (bytes >= LargeBytes) {
             const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;

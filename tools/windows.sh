@@ -7,7 +7,7 @@
 # the versions this machine's native packages have, into a cache outside the
 # work tree (${XDG_CACHE_HOME:-~/.cache}/dwip-this-windows): the first run takes
 # about ten minutes on two cores, later ones seconds.
-set -euo pipefail
+set -eEuo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 MODE=${1:-zip}
@@ -108,7 +108,9 @@ fetch() {
 }
 
 HOST=x86_64-w64-mingw32
-export CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar RANLIB=$HOST-ranlib
+# Not exported: the cross compilers reach CMake through its toolchain file and
+# the other builds through their own arguments, never the native build/ below.
+CC=$HOST-gcc-posix AR=$HOST-ar
 JOBS=$(nproc)
 CMAKE_CROSS=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="$PREFIX"
              -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DWINDOWS_PREFIX="$PREFIX")
@@ -116,6 +118,18 @@ CMAKE_CROSS=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_INSTAL
 # built NAME: whether NAME is in the prefix already; done NAME marks it.
 built() { [ -f "$PREFIX/.done-$1" ]; }
 done_with() { touch "$PREFIX/.done-$1"; }
+
+# A step that fails ends the script here (every step stands on its own line,
+# so none hides in a list that `set -e` lets through): the library is named,
+# its log shown, and no marker says it was built.
+LIBRARY="" LOG=/dev/null
+failed_library() {
+  [ -n "$LIBRARY" ] || return 0
+  echo "Building $LIBRARY for Windows failed; the end of its log ($LOG):" >&2
+  tail -n 25 "$LOG" >&2
+  LIBRARY=""
+}
+trap failed_library ERR
 
 build_libraries() {
   mkdir -p "$PREFIX/lib" "$PREFIX/include"
@@ -126,20 +140,26 @@ build_libraries() {
     echo "Building $pin for Windows ..."
     fetch "$pin"
     local work=$CACHE/build/$name
-    rm -rf "$work" && mkdir -p "$work"
+    rm -rf "$work"
+    mkdir -p "$work"
+    LIBRARY=$name LOG=$CACHE/build/$name.log
+    : >"$LOG"
     case "$name" in
       zlib)
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" >/dev/null
-        cmake --build "$work" -j"$JOBS" --target zlibstatic >/dev/null
-        cp "$work/libzlibstatic.a" "$PREFIX/lib/libz.a" && cp "$SRC/zlib.h" "$work/zconf.h" "$PREFIX/include/" ;;
+        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" >>"$LOG" 2>&1
+        cmake --build "$work" -j"$JOBS" --target zlibstatic >>"$LOG" 2>&1
+        cp "$work/libzlibstatic.a" "$PREFIX/lib/libz.a"
+        cp "$SRC/zlib.h" "$work/zconf.h" "$PREFIX/include/" ;;
       libspng)
         # One C file; its CMake list cannot build the static library alone.
-        "$CC" -O2 -DSPNG_STATIC -I"$PREFIX/include" -c "$SRC/spng/spng.c" -o "$work/spng.o"
-        "$AR" rcs "$PREFIX/lib/libspng.a" "$work/spng.o" && cp "$SRC/spng/spng.h" "$PREFIX/include/" ;;
+        "$CC" -O2 -DSPNG_STATIC -I"$PREFIX/include" -c "$SRC/spng/spng.c" -o "$work/spng.o" >>"$LOG" 2>&1
+        "$AR" rcs "$PREFIX/lib/libspng.a" "$work/spng.o"
+        cp "$SRC/spng/spng.h" "$PREFIX/include/" ;;
       libjpeg-turbo)
         cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
-          -DWITH_TURBOJPEG=ON >/dev/null
-        cmake --build "$work" -j"$JOBS" >/dev/null && cmake --install "$work" >/dev/null ;;
+          -DWITH_TURBOJPEG=ON >>"$LOG" 2>&1
+        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+        cmake --install "$work" >>"$LOG" 2>&1 ;;
       libexif)
         # Its C files alone: the source package has no configure script, and
         # the library needs nothing a small config header cannot say.
@@ -149,40 +169,44 @@ build_libraries() {
         local file objects=()
         for file in "$SRC"/libexif/*.c "$SRC"/libexif/*/*.c; do
           objects+=("$work/$(basename "${file%.c}").o")
-          "$CC" -O2 -I"$work" -I"$SRC" -c "$file" -o "${objects[-1]}"
+          "$CC" -O2 -I"$work" -I"$SRC" -c "$file" -o "${objects[-1]}" >>"$LOG" 2>&1
         done
         "$AR" rcs "$PREFIX/lib/libexif.a" "${objects[@]}"
         cp "$SRC"/libexif/*.h "$work/libexif/_stdint.h" "$PREFIX/include/libexif/" ;;
       mpg123)
         # The decoding library alone, with nothing of this machine's audio.
-        (cd "$work" && PKG_CONFIG_LIBDIR=/nonexistent "$SRC/configure" -q --host=$HOST --prefix="$PREFIX" \
-           --disable-shared --enable-static --enable-modules=no --with-audio=dummy --with-default-audio=dummy \
-           --with-cpu=x86-64 >/dev/null &&
-         make -s -j"$JOBS" src/libmpg123/libmpg123.la >/dev/null &&
-         cp src/libmpg123/.libs/libmpg123.a "$PREFIX/lib/" &&
-         cp src/libmpg123/mpg123.h "$SRC/src/libmpg123/fmt123.h" "$PREFIX/include/") ;;
+        (cd "$work" && CC=$CC AR=$AR PKG_CONFIG_LIBDIR=/nonexistent "$SRC/configure" -q --host=$HOST \
+           --prefix="$PREFIX" --disable-shared --enable-static --enable-modules=no --with-audio=dummy \
+           --with-default-audio=dummy --with-cpu=x86-64) >>"$LOG" 2>&1
+        make -C "$work" -s -j"$JOBS" src/libmpg123/libmpg123.la >>"$LOG" 2>&1
+        cp "$work/src/libmpg123/.libs/libmpg123.a" "$PREFIX/lib/"
+        cp "$work/src/libmpg123/mpg123.h" "$SRC/src/libmpg123/fmt123.h" "$PREFIX/include/" ;;
       libsndfile)
         cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF \
           -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=OFF \
-          >/dev/null
-        cmake --build "$work" -j"$JOBS" >/dev/null && cmake --install "$work" >/dev/null ;;
+          >>"$LOG" 2>&1
+        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+        cmake --install "$work" >>"$LOG" 2>&1 ;;
       libsdl2)
         # Audio is all the program asks of SDL on Windows (the video part
         # stays: SDL's table of its own calls names it).
         cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
           -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
-          -DSDL_MISC=OFF >/dev/null
-        cmake --build "$work" -j"$JOBS" >/dev/null && cmake --install "$work" >/dev/null ;;
+          -DSDL_MISC=OFF >>"$LOG" 2>&1
+        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+        cmake --install "$work" >>"$LOG" 2>&1 ;;
       ffmpeg)
         # Only the scaler (and the utilities it rests on), without assembly.
         (cd "$work" && "$SRC/configure" --prefix="$PREFIX" --enable-cross-compile --cross-prefix=$HOST- \
            --cc="$CC" --arch=x86_64 --target-os=mingw32 --disable-everything --disable-programs --disable-doc \
            --disable-network --disable-autodetect --disable-avdevice --disable-avcodec --disable-avformat \
            --disable-swresample --disable-postproc --disable-avfilter --enable-swscale --disable-x86asm \
-           --disable-debug --enable-static --disable-shared >/dev/null &&
-         make -s -j"$JOBS" >/dev/null && make -s install >/dev/null) ;;
+           --disable-debug --enable-static --disable-shared) >>"$LOG" 2>&1
+        make -C "$work" -s -j"$JOBS" >>"$LOG" 2>&1
+        make -C "$work" -s install >>"$LOG" 2>&1 ;;
     esac
     done_with "$name"
+    LIBRARY=""
   done
   [ $((SECONDS - started)) -gt 0 ] && echo "Libraries for Windows built in $((SECONDS - started)) s into $PREFIX"
   return 0
@@ -195,7 +219,13 @@ EXE=$ROOT/build-windows/dwip-this.exe
 [ "$MODE" = --build-only ] && exit 0
 
 # The zip: the program, the sample media, and a word for whoever receives it.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The sample media come from the native tree, configured with the native
+# compilers whatever this shell's CC and CXX say; a tree an earlier run tied
+# to the cross compilers is configured anew.
+if grep -qs "^CMAKE_C_COMPILER:.*mingw" build/CMakeCache.txt; then
+  rm -rf build/CMakeCache.txt build/CMakeFiles
+fi
+env -u CC -u CXX -u AR -u RANLIB cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target make-media -j"$JOBS" >/dev/null
 PACKAGE=$ROOT/build-windows/package
 rm -rf "$PACKAGE" && mkdir -p "$PACKAGE"

@@ -4,6 +4,7 @@
 // Each asks for data on a thread of its own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,10 @@ public:
     // The stream frame being heard now, for an output that can tell; false
     // when it cannot (yet).
     virtual bool PlayedFrame(int64_t* frame) = 0;
+    // An output that says what it plays and whose position has stood still
+    // for longer than a hiccup while it should play: what it says is not what
+    // is heard, and the clock runs on without it.
+    virtual bool Stuck(double /*now*/) { return false; }
     // About how many frames pass between a frame handed over and its being heard.
     virtual double LatencyFrames() const = 0;
     // What it plays through, for the messages: "PulseAudio", "SDL (alsa)".
@@ -36,10 +41,9 @@ public:
     virtual std::string Kind() const = 0;
 };
 
-// What a PulseAudio server (or PipeWire's) running for this user offers.
-enum class PulseServer { None, NoSink, Ready };
-PulseServer ProbePulseServer();
-
-// Null with `why` set when it cannot be opened.
-std::unique_ptr<AudioOutput> OpenPulseOutput(const AudioFeeder& feed, std::string* why);
+// Null with `why` set when it cannot be opened. Opening a PulseAudio stream
+// waits for the server's answers (2 s at most in all), and gives up at once
+// when `giveUp` is set.
+std::unique_ptr<AudioOutput> OpenPulseOutput(const AudioFeeder& feed, std::string* why,
+                                             const std::atomic<bool>& giveUp);
 std::unique_ptr<AudioOutput> OpenSdlOutput(const char* driver, const AudioFeeder& feed, std::string* why);

@@ -12,6 +12,7 @@
 #include "decode_channel.h"
 #include "decoded_stream.h"
 #include "playback.h"
+#include "steady_seconds.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ namespace {
 const QWORD BytesPerFrame = PcmSource::BytesPerFrame;
 // The silent clock of a stream that could not be created.
 const double SilentBytesPerSecond = PcmSource::Rate * BytesPerFrame;
-
-double Seconds() {
-    using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
 
 bool initialised = false;
 std::unique_ptr<DecodedStream> stream;
@@ -45,7 +41,7 @@ DecodeChannel* FindDecoding(DWORD handle) {
 
 void StartSilentClock(QWORD pos) {
     silentClockRunning = true;
-    silentClockStart = Seconds() - static_cast<double>(pos) / SilentBytesPerSecond;
+    silentClockStart = SteadySeconds() - static_cast<double>(pos) / SilentBytesPerSecond;
 }
 
 HSTREAM CreateDecodeChannel(const char* path, DWORD flags) {
@@ -116,7 +112,7 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     if (!s) {
         return FALSE;
     }
-    const double now = Seconds();
+    const double now = SteadySeconds();
     if (restart && !s->Seek(0, now)) {
         return FALSE;
     }
@@ -140,7 +136,7 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos) {
     if (!s) {
         return FALSE;
     }
-    return s->Seek(static_cast<int64_t>(pos / BytesPerFrame), Seconds()) ? TRUE : FALSE;
+    return s->Seek(static_cast<int64_t>(pos / BytesPerFrame), SteadySeconds()) ? TRUE : FALSE;
 }
 
 QWORD BASS_ChannelGetPosition(DWORD handle) {
@@ -148,7 +144,7 @@ QWORD BASS_ChannelGetPosition(DWORD handle) {
         if (!silentClockRunning) {
             return 0;
         }
-        const double bytes = (Seconds() - silentClockStart) * SilentBytesPerSecond;
+        const double bytes = (SteadySeconds() - silentClockStart) * SilentBytesPerSecond;
         return static_cast<QWORD>(bytes / BytesPerFrame) * BytesPerFrame;
     }
     if (DecodeChannel* d = FindDecoding(handle)) {
@@ -158,7 +154,7 @@ QWORD BASS_ChannelGetPosition(DWORD handle) {
     if (!s) {
         return static_cast<QWORD>(-1);
     }
-    return static_cast<QWORD>(StreamHeardFrames(s, Seconds())) * BytesPerFrame;
+    return static_cast<QWORD>(StreamHeardFrames(s, SteadySeconds())) * BytesPerFrame;
 }
 
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
@@ -180,7 +176,7 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
     if (!s) {
         return static_cast<DWORD>(-1);
     }
-    s->SpectrumAt(StreamHeardFrames(s, Seconds()), out);
+    s->SpectrumAt(StreamHeardFrames(s, SteadySeconds()), out);
     return static_cast<DWORD>(Spectrum512::Size * BytesPerFrame);
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "audio_output.h"
+#include "steady_seconds.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ namespace {
 const double WatchSeconds = 0.05;
 const double RetrySeconds = 1.0;
 const char* const PulseKind = "PulseAudio";
-
-double Seconds() {
-    using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
 
 std::mutex feeding;  // the stream outputs feed from
 DecodedStream* playing = nullptr;
@@ -47,33 +43,41 @@ bool IsOneOf(const char* name, const char* a, const char* b, const char* c) {
 // (which a server without a sink crashes in) and never a silent one unless
 // asked for by name (SDL_AUDIODRIVER). `only`, when given, is the one kind
 // to try: the one that played before (PulseAudio or an SDL driver's name).
-std::unique_ptr<AudioOutput> OpenBestOutput(const std::string& only, std::string* why) {
+// `why` gets every reason there is none, one per output tried. `giveUp`
+// ends the waits for a sound server.
+std::unique_ptr<AudioOutput> OpenBestOutput(const std::string& only, std::string* why,
+                                            const std::atomic<bool>& giveUp) {
     const char* wanted = SDL_getenv("SDL_AUDIODRIVER");
     const bool named = wanted && *wanted;
     const bool pulseWanted = !named || std::strcmp(wanted, "pulseaudio") == 0 || std::strcmp(wanted, "pulse") == 0;
+    std::string reasons;
+    const auto note = [&reasons](const std::string& reason) {
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+    };
+    std::string failed;
     if (pulseWanted && (only.empty() || only == PulseKind)) {
-        if (auto pulse = OpenPulseOutput(Feed, why)) {
+        if (auto pulse = OpenPulseOutput(Feed, &failed, giveUp)) {
             return pulse;
         }
+        note(failed);
     }
-    if (pulseWanted && named) {
-        return nullptr;
-    }
-    if (named) {
-        return OpenSdlOutput(wanted, Feed, why);
-    }
-    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
-        const char* driver = SDL_GetAudioDriver(i);
-        if (!IsOneOf(driver, "pulseaudio", "dummy", "disk") && (only.empty() || only == driver)) {
-            std::string failed;
-            if (auto output = OpenSdlOutput(driver, Feed, &failed)) {
-                return output;
+    if (named && !pulseWanted) {
+        if (auto output = OpenSdlOutput(wanted, Feed, &failed)) {
+            return output;
+        }
+        note(failed);
+    } else if (!named) {
+        for (int i = 0; i < SDL_GetNumAudioDrivers() && !giveUp; ++i) {
+            const char* driver = SDL_GetAudioDriver(i);
+            if (!IsOneOf(driver, "pulseaudio", "dummy", "disk") && (only.empty() || only == driver)) {
+                if (auto output = OpenSdlOutput(driver, Feed, &failed)) {
+                    return output;
+                }
+                note(failed);
             }
         }
     }
-    if (why->empty()) {
-        *why = "no sound device";
-    }
+    *why = reasons.empty() ? "no sound device" : reasons;
     return nullptr;
 }
 
@@ -89,10 +93,15 @@ public:
         output.reset();
     }
 
-    // The first output, then the watch over it.
+    // The first output, then the watch over it. Without one, standard error
+    // says why: the box the caller shows cannot.
     bool Open() {
         std::string why;
-        output = OpenBestOutput("", &why);
+        output = OpenBestOutput("", &why, stopping);
+        if (!output) {
+            std::fprintf(stderr, "No sound: %s; the show plays on its own clock and the sound comes when it can.\n",
+                         why.c_str());
+        }
         // Later only what played is tried again (and a sound server, which
         // may start late): other drivers that failed now fail every time,
         // some of them loudly.
@@ -100,7 +109,7 @@ public:
         if (output) {
             output->Start();
         }
-        nextTry = Seconds() + RetrySeconds;
+        nextTry = SteadySeconds() + RetrySeconds;
         watcher = std::thread([this] {
             Watch();
             // SDL keeps per-thread data (its error text) for threads it did
@@ -119,7 +128,12 @@ public:
         {
             std::lock_guard<std::mutex> guard(lock);
             int64_t frame = 0;
-            if (output && output->PlayedFrame(&frame)) {
+            const bool told = output && output->PlayedFrame(&frame);
+            if (output && output->Stuck(now)) {
+                // Not heard as it says: time goes on all the same, and what
+                // stood still is made up when it plays again or is replaced.
+                stream->FreeRun(now);
+            } else if (told) {
                 stream->ReportPlayed(now, frame);
             }
         }
@@ -130,11 +144,11 @@ private:
     void Watch() {
         std::unique_lock<std::mutex> guard(lock);
         while (!stopping) {
-            wake.wait_for(guard, std::chrono::duration<double>(WatchSeconds));
+            wake.wait_for(guard, std::chrono::duration<double>(WatchSeconds), [this] { return stopping.load(); });
             if (stopping) {
                 break;
             }
-            const double now = Seconds();
+            const double now = SteadySeconds();
             if (output) {
                 const std::string problem = output->Problem(now);
                 if (!problem.empty()) {
@@ -173,15 +187,19 @@ private:
             std::lock_guard<std::mutex> feed(feeding);
             holding = true;
         }
-        auto opened = OpenBestOutput(retryKind, &why);
+        auto opened = OpenBestOutput(retryKind, &why, stopping);
         {
             std::lock_guard<std::mutex> feed(feeding);
             holding = false;
             if (opened && playing && playing->playing) {
-                const double now = Seconds();
+                const double now = SteadySeconds();
                 // What it hands over now is heard a little later: it starts that far on.
                 const int64_t heard = playing->HeardFrames(now);
-                playing->Seek(heard + static_cast<int64_t>(opened->LatencyFrames()), now, heard);
+                if (!playing->Seek(heard + static_cast<int64_t>(opened->LatencyFrames()), now, heard)) {
+                    // The music ended meanwhile (or cannot be found again):
+                    // silence, rather than the music from where it was lost.
+                    playing->playing = false;
+                }
             }
         }
         if (!opened) {
@@ -195,7 +213,7 @@ private:
 
     std::mutex lock;
     std::condition_variable wake;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};  // also ends an opening's waits
     std::unique_ptr<AudioOutput> output;
     double nextTry = 0.0;
     std::string retryKind;

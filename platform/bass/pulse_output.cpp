@@ -8,12 +8,14 @@
 #include <thread>
 
 #include "audio_output.h"
+#include "steady_seconds.h"
 #include "pcm_source.h"
 
 namespace {
 
 const char* const ApplicationName = "KX 2007 Zandrel - Dwip This";
-// How long the server may take to answer before it counts as not there.
+// How long the server may take to answer an opening, in all, before it
+// counts as not there.
 const double AnswerSeconds = 2.0;
 // What the server is asked to hold: enough for a busy machine, little enough
 // that a seek is heard soon.
@@ -21,18 +23,20 @@ const pa_usec_t TargetLatency = 60000;
 // A stream whose position has not moved for this long is not playing (a
 // server that hangs; one that goes away or suspends its sink says so at
 // once). Long, as a sink that wakes from idle may take two seconds to start.
+// A server that stops answering (its timing updates come at least every
+// 1.5 s) counts as gone after as long.
 const double StallSeconds = 2.5;
-
-double Seconds() {
-    using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
+// A position that stood still this long while it played is stuck, not late:
+// a little less than the clock lets one report carry it.
+const double HiccupSeconds = 0.08;
 
 const pa_sample_spec MusicFormat{PA_SAMPLE_S16LE, PcmSource::Rate, PcmSource::Channels};
 
 // A connection to the server on a thread of its own.
 class PulseConnection {
 public:
+    explicit PulseConnection(const std::atomic<bool>& giveUp) : giveUp(giveUp) {}
+
     ~PulseConnection() {
         if (loop) {
             pa_threaded_mainloop_stop(loop);
@@ -46,8 +50,10 @@ public:
         }
     }
 
-    // False when no server answers in time.
+    // False when no server answers in time. The time allowed runs from here
+    // to the end of the opening.
     bool Connect() {
+        until = SteadySeconds() + AnswerSeconds;
         loop = pa_threaded_mainloop_new();
         if (!loop) {
             return false;
@@ -87,22 +93,28 @@ public:
             return false;
         }
         const bool answered = WaitFor([&] { return answer.state.load(); }) > 0;
-        Locked([&] { pa_operation_unref(asking); });
+        // Unanswered, it is cancelled: its callback must never run on the
+        // answer this frame is about to drop.
+        Locked([&] {
+            if (!answered) {
+                pa_operation_cancel(asking);
+            }
+            pa_operation_unref(asking);
+        });
         return answered && answer.found;
     }
 
     // Polls `done` (1 done, -1 failed, 0 not yet) with the loop locked until
-    // it decides or the server takes too long.
+    // it decides, the server takes too long or the opening is given up.
     template <typename Done>
     int WaitFor(Done done) {
-        const double until = Seconds() + AnswerSeconds;
         for (;;) {
             int result = 0;
             Locked([&] { result = done(); });
             if (result != 0) {
                 return result;
             }
-            if (Seconds() > until) {
+            if (SteadySeconds() > until || giveUp) {
                 return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -118,11 +130,15 @@ public:
 
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
+
+private:
+    const std::atomic<bool>& giveUp;
+    double until = 0.0;
 };
 
 class PulseOutput : public AudioOutput {
 public:
-    explicit PulseOutput(AudioFeeder feeder) : feed(std::move(feeder)) {}
+    PulseOutput(AudioFeeder feeder, const std::atomic<bool>& giveUp) : feed(std::move(feeder)), server(giveUp) {}
 
     ~PulseOutput() override {
         if (stream) {
@@ -168,17 +184,26 @@ public:
             *why = "the PulseAudio server refused a stream";
             return false;
         }
+        // A sink the user suspended takes the stream but plays nothing: not
+        // an output to come back through until it is resumed.
+        bool suspended = false;
+        server.Locked([&] { suspended = pa_stream_is_suspended(stream) == 1; });
+        if (suspended) {
+            *why = "the sound device is suspended";
+            return false;
+        }
         return true;
     }
 
     void Start() override {
-        lastMove = Seconds();
+        lastMove = SteadySeconds();
         // It plays from the moment it is connected; from now on it is watched.
         started = true;
     }
 
     std::string Problem(double now) override {
         std::string problem;
+        bool answering = true;
         server.Locked([&] {
             if (pa_context_get_state(server.context) != PA_CONTEXT_READY) {
                 problem = "the PulseAudio server went away";
@@ -186,30 +211,37 @@ public:
                 problem = "the PulseAudio server ended the stream";
             } else if (pa_stream_is_suspended(stream) == 1) {
                 problem = "the sound device was suspended";
+            } else if (const pa_timing_info* timing = pa_stream_get_timing_info(stream)) {
+                answering = pa_timeval_age(&timing->timestamp) < static_cast<pa_usec_t>(StallSeconds * 1e6);
             }
         });
-        int64_t frame = 0;
-        PlayedFrame(&frame);
-        if (problem.empty() && started && now - lastMove > StallSeconds) {
+        Sample();
+        if (problem.empty() && started && !answering) {
+            problem = "the PulseAudio server stopped answering";
+        } else if (problem.empty() && started && now - lastMove > StallSeconds) {
             problem = "the sound stopped playing";
         }
         return problem;
     }
 
+    // Once the stream has played, a position that has not moved since the
+    // last call tells nothing new (the clock goes on from the last that did);
+    // before, it is where the stream waits to start.
     bool PlayedFrame(int64_t* frame) override {
         pa_usec_t played = 0;
-        bool known = false;
-        server.Locked([&] { known = pa_stream_get_time(stream, &played) == 0; });
-        if (!known) {
+        if (!Sample(&played)) {
             return false;
         }
-        // A position that moves shows the stream plays.
-        if (played != lastPlayed) {
-            lastPlayed = played;
-            lastMove = Seconds();
+        if (moved && played == lastReported) {
+            return false;
         }
+        lastReported = played;
         *frame = static_cast<int64_t>(played * PcmSource::Rate / 1000000);
         return true;
+    }
+
+    bool Stuck(double now) override {
+        return moved && now - lastMove > HiccupSeconds;
     }
 
     double LatencyFrames() const override {
@@ -229,33 +261,47 @@ private:
             return;
         }
         size -= size % PcmSource::BytesPerFrame;
-        output->feed(static_cast<uint8_t*>(buffer), static_cast<int>(size), Seconds(), output->written,
+        output->feed(static_cast<uint8_t*>(buffer), static_cast<int>(size), SteadySeconds(), output->written,
                      ReportsPlayedItself);
         pa_stream_write(stream, buffer, size, nullptr, 0, PA_SEEK_RELATIVE);
         output->written += static_cast<int64_t>(size / PcmSource::BytesPerFrame);
+    }
+
+    // The server's time now, noting when it last moved. From the watcher's
+    // thread and the caller's.
+    bool Sample(pa_usec_t* time = nullptr) {
+        pa_usec_t played = 0;
+        bool known = false;
+        server.Locked([&] { known = pa_stream_get_time(stream, &played) == 0; });
+        if (!known) {
+            return false;
+        }
+        if (played != lastPlayed.exchange(played)) {
+            lastMove = SteadySeconds();
+            moved = started.load();
+        }
+        if (time) {
+            *time = played;
+        }
+        return true;
     }
 
     AudioFeeder feed;
     PulseConnection server;
     pa_stream* stream = nullptr;
     int64_t written = 0;  // stream frames
-    bool started = false;
+    std::atomic<bool> started{false};
+    std::atomic<bool> moved{false};  // since it started
     std::atomic<pa_usec_t> lastPlayed{0};
+    pa_usec_t lastReported = static_cast<pa_usec_t>(-1);  // the caller's thread only
     std::atomic<double> lastMove{0.0};
 };
 
 }  // namespace
 
-PulseServer ProbePulseServer() {
-    PulseConnection server;
-    if (!server.Connect()) {
-        return PulseServer::None;
-    }
-    return server.HasSink() ? PulseServer::Ready : PulseServer::NoSink;
-}
-
-std::unique_ptr<AudioOutput> OpenPulseOutput(const AudioFeeder& feed, std::string* why) {
-    auto output = std::make_unique<PulseOutput>(feed);
+std::unique_ptr<AudioOutput> OpenPulseOutput(const AudioFeeder& feed, std::string* why,
+                                             const std::atomic<bool>& giveUp) {
+    auto output = std::make_unique<PulseOutput>(feed, giveUp);
     if (!output->Open(why)) {
         return nullptr;
     }

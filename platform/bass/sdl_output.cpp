@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "audio_output.h"
+#include "steady_seconds.h"
 #include "pcm_source.h"
 
 namespace {
@@ -15,11 +16,6 @@ const int CallbackFrames = 1024;
 // A device that has not asked for data for this long is not playing: three
 // buffers and a margin for a busy machine.
 const double SilenceSeconds = 0.3;
-
-double Seconds() {
-    using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
 
 class SdlOutput : public AudioOutput {
 public:
@@ -63,7 +59,7 @@ public:
     }
 
     void Start() override {
-        lastCallback = Seconds();
+        lastCallback = SteadySeconds();
         SDL_PauseAudioDevice(device, 0);
     }
 
@@ -85,7 +81,7 @@ public:
 private:
     static void SDLCALL Callback(void* self, Uint8* out, int len) {
         auto* output = static_cast<SdlOutput*>(self);
-        const double now = Seconds();
+        const double now = SteadySeconds();
         output->lastCallback = now;
         output->feed(out, len, now, output->streamFrames, output->latency);
         output->streamFrames += len / PcmSource::BytesPerFrame;

@@ -16,7 +16,10 @@
 
 namespace {
 
-volatile sig_atomic_t Received = 0;
+// Read by worker threads too: an atomic, which a handler may also set
+// when it is lock-free.
+std::atomic<int> Received{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 int WakeFds[2] = {-1, -1};
 
 std::mutex ActionsLock;
@@ -25,8 +28,8 @@ bool Fired = false;
 
 void OnSignal(int signal) {
     const int saved = errno;
-    if (Received == 0) {
-        Received = signal;
+    int expected = 0;
+    if (Received.compare_exchange_strong(expected, signal)) {
         const char byte = 1;
         ssize_t ignored = write(WakeFds[1], &byte, 1);
         (void)ignored;

@@ -2,11 +2,7 @@
 // winmm) play the music.
 #include "audio_output.h"
 
-PulseServer ProbePulseServer() {
-    return PulseServer::None;
-}
-
-std::unique_ptr<AudioOutput> OpenPulseOutput(const AudioFeeder&, std::string* why) {
+std::unique_ptr<AudioOutput> OpenPulseOutput(const AudioFeeder&, std::string* why, const std::atomic<bool>&) {
     *why = "no PulseAudio on this system";
     return nullptr;
 }

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <mutex>
+#include <vector>
 
 #include "stop_signals.h"
 
@@ -14,8 +16,9 @@ namespace {
 
 std::atomic<int> received{0};
 DWORD mainThread = 0;
-void (*actions[4])() = {};
-std::atomic<int> actionCount{0};
+std::mutex actionsLock;
+std::vector<void (*)()> actions;
+bool fired = false;
 
 int SignalFor(DWORD event) {
     switch (event) {
@@ -29,8 +32,14 @@ int SignalFor(DWORD event) {
 BOOL WINAPI Handler(DWORD event) {
     int expected = 0;
     if (received.compare_exchange_strong(expected, SignalFor(event))) {
-        for (int i = 0; i < actionCount; ++i) {
-            actions[i]();
+        std::vector<void (*)()> now;
+        {
+            std::lock_guard<std::mutex> guard(actionsLock);
+            fired = true;
+            now = actions;
+        }
+        for (auto action : now) {
+            action();
         }
         PostThreadMessageA(mainThread, WM_QUIT, static_cast<WPARAM>(128 + received), 0);
     }
@@ -47,6 +56,11 @@ BOOL WINAPI Handler(DWORD event) {
 void CatchStopSignals() {
     if (mainThread == 0) {
         mainThread = GetCurrentThreadId();
+        // A thread has a message queue only from its first user32 call on, and
+        // a quit message posted before that is lost: make it now, before any
+        // request can come.
+        MSG msg;
+        PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
         SetConsoleCtrlHandler(Handler, TRUE);
     }
 }
@@ -56,10 +70,14 @@ int StopSignal() {
 }
 
 void WhenStopSignalled(void (*action)()) {
-    if (received != 0) {
+    bool now = false;
+    {
+        std::lock_guard<std::mutex> guard(actionsLock);
+        actions.push_back(action);
+        now = fired;
+    }
+    if (now) {
         action();
-    } else if (actionCount < 4) {
-        actions[actionCount++] = action;
     }
 }
 

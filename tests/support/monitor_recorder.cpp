@@ -7,11 +7,6 @@
 #include <mutex>
 #include <thread>
 
-double SteadySeconds() {
-    using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
 namespace {
 const pa_sample_spec RecordFormat{PA_SAMPLE_S16LE, 44100, 2};
 // Chunks as small as the server will deliver them.

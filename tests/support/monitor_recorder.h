@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// SteadySeconds(): the audio layer's clock, which the recordings are timed by.
+#include "platform/bass/steady_seconds.h"
+
 class MonitorRecorder {
 public:
     MonitorRecorder();
@@ -27,5 +30,3 @@ private:
     std::unique_ptr<State> state;
 };
 
-// Seconds on the steady clock, as the audio layer counts them.
-double SteadySeconds();
