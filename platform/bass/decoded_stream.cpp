@@ -81,18 +81,22 @@ bool DecodedStream::Seek(int64_t frame, double now, int64_t heard) {
     return true;
 }
 
-void DecodedStream::ReportPlayed(double now, int64_t streamFrame) {
+bool DecodedStream::ReportPlayed(double now, int64_t streamFrame) {
     std::lock_guard<std::mutex> lock(shared);
     // The newest segment that starts at or before the frame being heard.
     for (size_t k = 1; k <= segmentsKept; ++k) {
         const Segment& s = segments[(nextSegment + SegmentCount - k) % SegmentCount];
         if (s.streamStart <= streamFrame) {
+            if (k == 1 && streamFrame > s.streamStart + s.streamFrames) {
+                return false;
+            }
             const int64_t into = std::min(streamFrame - s.streamStart, s.musicFrames);
             clock.Report(now, s.musicStart + static_cast<double>(into));
-            return;
+            return true;
         }
     }
     // Still playing what was there before the music (re)started: it stands.
+    return true;
 }
 
 void DecodedStream::FreeRun(double now) {

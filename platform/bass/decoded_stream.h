@@ -38,8 +38,10 @@ public:
     std::atomic<bool> playing{false};
 
     // An output that knows what it plays says its stream frame `streamFrame`
-    // is heard at `now`.
-    void ReportPlayed(double now, int64_t streamFrame);
+    // is heard at `now`. False when that is past everything it was handed:
+    // it is starved (its server stopped asking for more), and says nothing
+    // of the music.
+    bool ReportPlayed(double now, int64_t streamFrame);
     // The output is gone: the clock runs on in real time from where it stands.
     void FreeRun(double now);
 

@@ -19,6 +19,9 @@ namespace {
 // How often the output is looked at, and how often a new one is tried.
 const double WatchSeconds = 0.05;
 const double RetrySeconds = 1.0;
+// An output that has said for this long that it plays what it was never
+// given (its server stalled) is replaced.
+const double StarvedSeconds = 1.0;
 const char* const PulseKind = "PulseAudio";
 
 std::mutex feeding;  // the stream outputs feed from
@@ -129,12 +132,17 @@ public:
             std::lock_guard<std::mutex> guard(lock);
             int64_t frame = 0;
             const bool told = output && output->PlayedFrame(&frame);
-            if (output && output->Stuck(now)) {
-                // Not heard as it says: time goes on all the same, and what
-                // stood still is made up when it plays again or is replaced.
+            if (told && !output->Stuck(now) && stream->ReportPlayed(now, frame)) {
+                starvedSince = -1.0;
+            } else if (output && (told || output->Stuck(now))) {
+                // What it says is not being heard (it plays past all it was
+                // given, or stands still): time goes on all the same, and if
+                // it does not recover, the output is replaced and the music
+                // taken up where the clock stands.
                 stream->FreeRun(now);
-            } else if (told) {
-                stream->ReportPlayed(now, frame);
+                if (starvedSince < 0.0) {
+                    starvedSince = now;
+                }
             }
         }
         return stream->HeardFrames(now);
@@ -150,7 +158,10 @@ private:
             }
             const double now = SteadySeconds();
             if (output) {
-                const std::string problem = output->Problem(now);
+                std::string problem = output->Problem(now);
+                if (problem.empty() && starvedSince >= 0.0 && now - starvedSince > StarvedSeconds) {
+                    problem = "the sound stopped playing";
+                }
                 if (!problem.empty()) {
                     Lose(problem, now, guard);
                 }
@@ -174,6 +185,7 @@ private:
         std::fprintf(stderr, "Sound lost: %s; the show goes on and the sound comes back when it can.\n",
                      problem.c_str());
         std::unique_ptr<AudioOutput> lost = std::move(output);
+        starvedSince = -1.0;
         nextTry = now + RetrySeconds;
         guard.unlock();
         lost.reset();
@@ -215,6 +227,7 @@ private:
     std::condition_variable wake;
     std::atomic<bool> stopping{false};  // also ends an opening's waits
     std::unique_ptr<AudioOutput> output;
+    double starvedSince = -1.0;  // since when the output says what is not heard
     double nextTry = 0.0;
     std::string retryKind;
     std::thread watcher;

@@ -80,6 +80,14 @@ double PitchOf(const std::vector<int16_t>& samples, size_t from, size_t count) {
     return crossings / 2.0 / (count / FrameRate);
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 struct Reading {
     double at;        // steady seconds
     double position;  // bytes
@@ -132,6 +140,13 @@ protected:
         std::system(("rm -f '" + dir + "/server/run/pulse/native' '" + dir + "/server/run/bus' '" + dir +
                      "/server/run/pipewire-0'")
                         .c_str());
+    }
+
+    // Stops (or continues) every process of the server, as a server that hangs.
+    void SignalServer(int signal) {
+        for (int pid : pids) {
+            kill(pid, signal);
+        }
     }
 
     // Records the sink's monitor; a null sink takes a moment to wake, so it
@@ -345,9 +360,11 @@ TEST_P(SinklessServerTest, AServerWithoutASinkGivesTheSilentClockAndASinkThatApp
     EXPECT_TRUE(NeverBack(readings));
 }
 
-// A sink suspended under the stream: the clock goes on; resumed, the sound
-// comes back. (PipeWire wakes a suspended sink that a stream plays to at
-// once: there the sound simply goes on.)
+// A sink suspended under the stream: the clock goes on, and standard error
+// says so once, however long it stays suspended (a suspended sink takes a
+// new stream too, but plays nothing: that is no return); resumed, the sound
+// comes back, said once. (PipeWire wakes a suspended sink that a stream plays
+// to at once: there the sound simply goes on.)
 TEST_P(SoundServerTest, ASuspendedSinkLeavesTheClockRunningUntilItResumes) {
     StartServer();
     Record();
@@ -357,14 +374,18 @@ TEST_P(SoundServerTest, ASuspendedSinkLeavesTheClockRunningUntilItResumes) {
     const HSTREAM stream = Play(music);
     std::vector<Reading> readings = Follow(stream, 1.0);
     Pactl("suspend-sink out 1");
-    const std::vector<Reading> suspended = Follow(stream, 3.0);
+    const std::vector<Reading> suspended = Follow(stream, 5.0);
+    const std::string whileSuspended = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
     EXPECT_NEAR(Rate(suspended), BytesPerSecond, BytesPerSecond * 0.02);
     Pactl("suspend-sink out 0");
     const std::vector<Reading> resumed = Follow(stream, 3.0);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = whileSuspended + testing::internal::GetCapturedStderr();
     if (kind == std::string("pulseaudio")) {
-        EXPECT_NE(err.find("Sound lost: the sound device was suspended"), std::string::npos) << err;
-        EXPECT_NE(err.find("Sound back through PulseAudio"), std::string::npos) << err;
+        EXPECT_EQ(Count(whileSuspended, "Sound lost: the sound device was suspended"), 1u) << whileSuspended;
+        EXPECT_EQ(Count(whileSuspended, "Sound back"), 0u) << whileSuspended;
+        EXPECT_EQ(Count(err, "Sound lost"), 1u) << err;
+        EXPECT_EQ(Count(err, "Sound back through PulseAudio"), 1u) << err;
     }
     readings.insert(readings.end(), suspended.begin(), suspended.end());
     readings.insert(readings.end(), resumed.begin(), resumed.end());
@@ -372,6 +393,93 @@ TEST_P(SoundServerTest, ASuspendedSinkLeavesTheClockRunningUntilItResumes) {
     EXPECT_NEAR(Rate(resumed), BytesPerSecond, BytesPerSecond * 0.05);
 }
 
+// A server that stops answering for 4 s (SIGSTOP, as a hung server): the
+// position keeps the wall clock's time throughout, within 50 ms, not frozen
+// while the server is; standard error says once that the sound was lost and
+// once that it is back, and the sound is heard again.
+using StoppedServerTest = SoundServerTest;
+
+TEST_P(StoppedServerTest, AServerThatHangsLeavesThePositionOnTheWallClockAndTheSoundComesBack) {
+    StartServer();
+    Record();
+    const std::string music = WritePitches();
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    testing::internal::CaptureStderr();
+    const HSTREAM stream = Play(music);
+    std::vector<Reading> readings = Follow(stream, 3.0);
+    // Where the wall clock's line runs: the steady second, once playing.
+    std::vector<double> starts;
+    for (const Reading& r : readings) {
+        if (r.position > BytesPerSecond) {
+            starts.push_back(r.at - r.position / BytesPerSecond);
+        }
+    }
+    ASSERT_FALSE(starts.empty()) << "the position never passed a second";
+    std::sort(starts.begin(), starts.end());
+    const double start = starts[starts.size() / 2];
+    SignalServer(SIGSTOP);
+    const std::vector<Reading> stopped = Follow(stream, 4.0);
+    SignalServer(SIGCONT);
+    const std::vector<Reading> after = Follow(stream, 5.0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    readings.insert(readings.end(), stopped.begin(), stopped.end());
+    readings.insert(readings.end(), after.begin(), after.end());
+    double worst = 0.0;
+    double worstAt = 0.0;
+    for (const Reading& r : readings) {
+        if (r.position > BytesPerSecond) {
+            const double off = r.position / BytesPerSecond - (r.at - start);
+            if (std::abs(off) > std::abs(worst)) {
+                worst = off;
+                worstAt = r.at - start;
+            }
+        }
+    }
+    if (std::getenv("TRACE")) {
+        double next = 0.0;
+        for (const Reading& r : readings) {
+            if (r.at - start >= next) {
+                std::cout << r.at - start << " " << (r.position / BytesPerSecond - (r.at - start)) * 1000.0 << "\n";
+                next += 0.1;
+            }
+        }
+    }
+    EXPECT_LT(std::abs(worst), 0.05) << "the position was " << worst * 1000.0 << " ms off the wall clock at "
+                                     << worstAt << " s; stderr: " << err;
+    EXPECT_TRUE(NeverBack(readings));
+    EXPECT_EQ(Count(err, "Sound lost: "), 1u) << err;
+    EXPECT_EQ(Count(err, "Sound back through PulseAudio"), 1u) << err;
+    double firstPlayed = 0.0;
+    double played = FrameRate;
+    const std::vector<int16_t> heard = recorder->Samples(&firstPlayed, &played);
+    const size_t resumedAt = static_cast<size_t>(std::max(0.0, (after.front().at + 1.0 - firstPlayed) * played));
+    EXPECT_GE(FirstLoud(heard, resumedAt, 3000), 0) << "no sound after the server went on";
+}
+
+// Escape while the layer waits for a server that does not answer: letting
+// go of the sound takes no more than a moment, with the output still open
+// or while a new one is being opened.
+TEST_P(StoppedServerTest, FreeingTheLayerWhileTheServerHangsTakesUnderASecond) {
+    StartServer();
+    const std::string music = WritePitches();
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    testing::internal::CaptureStderr();
+    const HSTREAM stream = Play(music);
+    Follow(stream, 1.0);
+    SignalServer(SIGSTOP);
+    // Lost after 2.5 s, tried again a second later: that try waits for an answer.
+    Follow(stream, 3.8);
+    const double before = SteadySeconds();
+    BASS_Free();
+    const double took = SteadySeconds() - before;
+    SignalServer(SIGCONT);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Sound lost: "), std::string::npos) << err;
+    EXPECT_LT(took, 1.0) << "BASS_Free took " << took << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, StoppedServerTest, ::testing::Values("pulseaudio"),
+                         [](const auto& info) { return std::string(info.param); });
 INSTANTIATE_TEST_SUITE_P(Servers, SoundServerTest, ::testing::Values("pulseaudio", "pipewire"),
                          [](const auto& info) { return std::string(info.param); });
 INSTANTIATE_TEST_SUITE_P(Servers, SinklessServerTest, ::testing::Values("pulseaudio"),

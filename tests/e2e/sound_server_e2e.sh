@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The whole presentation on a desktop's sound server that dies during the
 # show and comes back: the show goes on in time, the sound returns with the
-# server, and the presentation ends by itself with status 0.
-# usage: sound_server_e2e.sh pulseaudio|pipewire PROGRAM MEDIA_DIR
+# server, and the presentation ends by itself with status 0. With `stopped`,
+# the server stops answering (SIGSTOP) instead, and Escape, pressed while the
+# program is trying to open the sound again, ends it within a second.
+# usage: sound_server_e2e.sh pulseaudio|pipewire PROGRAM MEDIA_DIR [stopped]
 set -uo pipefail
-KIND=$1 PROGRAM=$2 MEDIA=$3
+KIND=$1 PROGRAM=$2 MEDIA=$3 CASE=${4:-dies}
 . "$(dirname "$0")/../support/x_session.sh"
 . "$(dirname "$0")/../support/sound_server.sh"
 
@@ -24,10 +26,28 @@ monitor "$WORK/before.raw"
 sleep 2.5  # a null sink takes a moment to wake
 (cd "$WORK" && exec env -u SDL_AUDIODRIVER "$PROGRAM" >"$WORK/out" 2>"$WORK/err") &
 PROGRAM_PID=$!
-wait_window "KX 2007 Zandrel - Dwip This" 20 >/dev/null || fail "no window; stderr: $(cat "$WORK/err")"
+id=$(wait_window "KX 2007 Zandrel - Dwip This" 20) || fail "no window; stderr: $(cat "$WORK/err")"
 START=$(date +%s.%N)
 sleep 5
 loud "$WORK/before.raw" || fail "no sound before the server died"
+
+if [ "$CASE" = stopped ]; then
+  kill -STOP "${SOUND_PIDS[@]}"
+  # Lost after 2.5 s without an answer, tried again a second later: the
+  # Escape comes while that try waits for the server.
+  sleep 3.8
+  grep -q "^Sound lost: " "$WORK/err" || { kill -CONT "${SOUND_PIDS[@]}"; fail "the stopped server went unnoticed: $(cat "$WORK/err")"; }
+  pressed=$(date +%s.%N)
+  xdotool key --window "$id" Escape
+  wait_exit "$PROGRAM_PID" 5
+  ended=$(date +%s.%N)
+  kill -CONT "${SOUND_PIDS[@]}"
+  expect_eq "$EXIT_STATUS" 0 "exit status after Escape"
+  awk -v s="$pressed" -v e="$ended" 'BEGIN { d = e - s; printf "ended %.2f s after Escape\n", d; exit !(d <= 1.0) }' ||
+    fail "Escape with the sound server stopped took more than a second"
+  echo "PASS ($KIND, stopped): $(tr '\n' ' ' <"$WORK/err")"
+  exit 0
+fi
 kill_sound_server
 sleep 5
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended with the server"
