@@ -184,6 +184,26 @@ TEST_F(TextureSetTest, AMissingPictureIsNamedAndTheRestLoad) {
     EXPECT_TRUE(CallLog().empty()) << "no message box";
 }
 
+// Decoding that cannot get the memory for its pixels (every buffer past
+// 128 KB refused; the files and their headers are smaller) names each picture and leaves
+// it out, as a damaged one; the program goes on and opens its window.
+TEST_F(TextureSetTest, PicturesThatCannotGetTheirMemoryAreNamedAndStartUpGoesOn) {
+    UseSampleMedia();
+    PixelAllocationCeiling = 128 * 1024;
+    testing::internal::CaptureStderr();
+    const bool opened = Open();
+    PixelAllocationCeiling = static_cast<size_t>(-1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(opened);
+    for (int i = 0; i < PictureCount; ++i) {
+        EXPECT_NE(err.find(std::string(PictureTable[i].path) + ": not enough memory to decode it; not shown\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(PictureTexture(PictureTable[i].id), 0u) << PictureTable[i].path;
+    }
+    EXPECT_TRUE(CallLog().empty()) << "no message box";
+}
+
 struct DamagedCase {
     const char* name;
     std::string contents;
