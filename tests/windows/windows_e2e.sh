@@ -116,6 +116,24 @@ expect_colour() {
   colour_is "$rgb" "$6" || fail "${1##*/}: region $4x$5+$2+$3 is rgb($rgb), expected $6"
 }
 
+# start_from_console: the program started from a Windows console (cmd), as
+# Ctrl+C can reach only a program that shares one; Wine hands the console's
+# Ctrl+C to it as SIGINT.
+start_from_console() {
+  (cd "$WORK" && exec env --default-signal=INT SDL_AUDIODRIVER=dummy WINEDEBUG="$WINEDEBUG" wine cmd /c "Z:${PROGRAM//\//\\}" \
+     >"$WORK/out" 2>"$WORK/err") &
+  PROGRAM_PID=$!
+}
+
+# program_process: the pid of the program itself under this case's prefix.
+program_process() {
+  local pid
+  for pid in $(pgrep -x dwip-this.exe); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$pid"; return 0; }
+  done
+  return 1
+}
+
 LOGO="b > 40 && b > g && r < 120"
 # The first flip frame: a red disc where the logo's colours are never red.
 FLIP="r > 150 && g < 100 && b < 100"
@@ -209,19 +227,37 @@ ctrl_c)
   # Started from a Windows console (cmd), as Ctrl+C can reach only a program
   # that shares one; Wine hands the console's Ctrl+C to it as SIGINT.
   screen 800x600
-  (cd "$WORK" && exec env --default-signal=INT SDL_AUDIODRIVER=dummy wine cmd /c "Z:${PROGRAM//\//\\}" \
-     >"$WORK/out" 2>"$WORK/err") &
-  PROGRAM_PID=$!
+  start_from_console
   main_window >/dev/null || exit 1
   sleep 2
-  program=""
-  for pid in $(pgrep -x dwip-this.exe); do
-    tr '\0' '\n' <"/proc/$pid/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" && program=$pid
-  done
-  [ -n "$program" ] || fail "the program's process was not found"
+  program=$(program_process) || fail "the program's process was not found"
   kill -INT "$program"
   wait_exit "$PROGRAM_PID" 1
   expect_eq "$EXIT_STATUS" 130 "exit status within a second of Ctrl+C"
+  [ -z "$(window_id "$TITLE")" ] || fail "the window is still on screen"
+  ;;
+ctrl_c_early)
+  # Ctrl+C the moment the program has installed its handler (Wine's trace of
+  # the call, with the handler's address from the program's symbols, says
+  # when), before its window: it ends the program all the same. (Before the
+  # handler, Wine itself ends the program, as Windows would.)
+  handler=$(x86_64-w64-mingw32-nm "$PROGRAM" | awk '/ t _ZN12_GLOBAL__N_17HandlerEm$/ { print toupper($1); exit }')
+  [ -n "$handler" ] || fail "no stop handler among the program's symbols"
+  screen 800x600
+  WINEDEBUG=-all,trace+console start_from_console
+  for _ in $(seq 6000); do
+    grep -q "SetConsoleCtrlHandler ($handler,1)" "$WORK/err" 2>/dev/null && break
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before it took Ctrl+C: $(messages)"
+    sleep 0.005
+  done
+  grep -q "SetConsoleCtrlHandler ($handler,1)" "$WORK/err" || fail "the program never installed its handler"
+  program=$(program_process) || fail "the program's process was not found"
+  early=yes
+  [ -z "$(window_id "$TITLE")" ] || early=no
+  kill -INT "$program"
+  wait_exit "$PROGRAM_PID" 2
+  [ "$early" = yes ] || fail "the window was there before Ctrl+C could be sent"
+  expect_eq "$EXIT_STATUS" 130 "exit status after Ctrl+C at start"
   [ -z "$(window_id "$TITLE")" ] || fail "the window is still on screen"
   ;;
 *)
