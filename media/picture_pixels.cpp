@@ -24,13 +24,16 @@ void StoredPosition(int orientation, int x, int y, int w, int h, int* sx, int* s
     }
 }
 
+// The scaler reads (and may write) a little past a plane's last row with its
+// vector code: each plane it is given has this much to spare.
+const size_t ScalerPadding = 64;
+
 // One channel, as a grey plane, scaled on its own: no colour conversion.
-void ReducePlane(SwsContext* scale, const PixelBuffer& from, int width, PixelBuffer& to,
+void ReducePlane(SwsContext* scale, const PixelBuffer& from, int width, int height, PixelBuffer& to,
                  int toWidth) {
     const uint8_t* source = from.data();
     uint8_t* target = to.data();
-    sws_scale(scale, &source, &width, 0, static_cast<int>(from.size() / static_cast<size_t>(width)), &target,
-              &toWidth);
+    sws_scale(scale, &source, &width, 0, height, &target, &toWidth);
 }
 
 }  // namespace
@@ -153,14 +156,14 @@ void Reduce(Pixels& picture, int width, int height) {
         if (scale) {
             const size_t count = static_cast<size_t>(picture.width) * picture.height;
             const size_t reducedCount = static_cast<size_t>(width) * height;
-            PixelBuffer plane(count);
-            PixelBuffer reducedPlane(reducedCount);
+            PixelBuffer plane(count + ScalerPadding);
+            PixelBuffer reducedPlane(reducedCount + ScalerPadding);
             PixelBuffer reduced(reducedCount * 4);
             for (int channel = 0; channel < 4; ++channel) {
                 for (size_t i = 0; i < count; ++i) {
                     plane[i] = picture.data[i * 4 + channel];
                 }
-                ReducePlane(scale, plane, picture.width, reducedPlane, width);
+                ReducePlane(scale, plane, picture.width, picture.height, reducedPlane, width);
                 for (size_t i = 0; i < reducedCount; ++i) {
                     reduced[i * 4 + channel] = reducedPlane[i];
                 }

@@ -29,8 +29,11 @@ for run in "fuzz_jpeg_picture jpeg" "fuzz_png_picture png" "fuzz_music music"; d
   "./build-fuzz/tests/fuzz/$target" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 \
     -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
   executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  peak=$(grep -o 'stat::peak_rss_mb: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  rate=$(awk -v n="$executions" -v s="$SECONDS_EACH" 'BEGIN { if (n ~ /^[0-9]+$/) printf "%d", n / s; else print "?" }')
   findings=$(find "$artifacts" -type f | wc -l)
-  echo "$target: $executions executions in ${SECONDS_EACH} s, $findings findings (status $status; log $log)"
+  echo "$target: $executions executions in ${SECONDS_EACH} s ($rate a second, peak $peak MB), $findings findings" \
+       "(status $status; log $log)"
   [ "$findings" -eq 0 ] && [ "$status" -eq 0 ] || found=1
 done
 exit $found

@@ -2,6 +2,7 @@
 
 #include <mpg123.h>
 
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -22,6 +23,30 @@ bool LibraryReady() {
 #endif
     });
     return ready;
+}
+
+// The file is read through stdio's buffer: mpg123's own reader asks the
+// system for every few bytes, a byte at a time where it looks for a header
+// in what is not audio (a long tag, damage).
+const size_t ReadBufferBytes = 64 * 1024;
+
+mpg123_ssize_t ReadFile(void* file, void* buffer, size_t bytes) {
+    auto* f = static_cast<std::FILE*>(file);
+    const size_t got = std::fread(buffer, 1, bytes, f);
+    return got == 0 && std::ferror(f) ? -1 : static_cast<mpg123_ssize_t>(got);
+}
+
+off_t SeekFile(void* file, off_t offset, int whence) {
+    auto* f = static_cast<std::FILE*>(file);
+#ifdef _WIN32
+    return _fseeki64(f, offset, whence) == 0 ? static_cast<off_t>(_ftelli64(f)) : -1;
+#else
+    return fseeko(f, offset, whence) == 0 ? ftello(f) : -1;
+#endif
+}
+
+void CloseFile(void* file) {
+    std::fclose(static_cast<std::FILE*>(file));
 }
 
 }  // namespace
@@ -53,7 +78,19 @@ bool Mp3Decoder::Open(const std::string& path, bool prescan) {
     for (size_t i = 0; i < rateCount; ++i) {
         mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     }
-    if (mpg123_open(handle, path.c_str()) != MPG123_OK) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        Close();
+        return false;
+    }
+    std::setvbuf(file, nullptr, _IOFBF, ReadBufferBytes);
+    if (mpg123_replace_reader_handle(handle, ReadFile, SeekFile, CloseFile) != MPG123_OK) {
+        std::fclose(file);
+        Close();
+        return false;
+    }
+    // From here mpg123 closes the file, however the opening ends.
+    if (mpg123_open_handle(handle, file) != MPG123_OK) {
         Close();
         return false;
     }

@@ -15,6 +15,11 @@ static const std::string Signature("\x89PNG\r\n\x1a\n", 8);
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A header mutated to claim thousands of pixels a side would have every
+    // run fill and average hundreds of megabytes that a 64 KB input cannot
+    // hold: buffers past 256 KB are refused, as memory that cannot be had is,
+    // and that path is fuzzed instead (pictures up to 256 x 256 decode).
+    PixelAllocationCeiling = 256 * 1024;
     if (size < 1) {
         return 0;
     }
