@@ -81,22 +81,21 @@ bool DecodedStream::Seek(int64_t frame, double now, int64_t heard) {
     return true;
 }
 
-bool DecodedStream::ReportPlayed(double now, int64_t streamFrame) {
+DecodedStream::Played DecodedStream::ReportPlayed(double now, int64_t streamFrame) {
     std::lock_guard<std::mutex> lock(shared);
     // The newest segment that starts at or before the frame being heard.
     for (size_t k = 1; k <= segmentsKept; ++k) {
         const Segment& s = segments[(nextSegment + SegmentCount - k) % SegmentCount];
         if (s.streamStart <= streamFrame) {
             if (k == 1 && streamFrame > s.streamStart + s.streamFrames) {
-                return false;
+                return Played::Starved;
             }
             const int64_t into = std::min(streamFrame - s.streamStart, s.musicFrames);
-            clock.Report(now, s.musicStart + static_cast<double>(into));
-            return true;
+            return clock.Report(now, s.musicStart + static_cast<double>(into)) ? Played::Heard : Played::Ahead;
         }
     }
     // Still playing what was there before the music (re)started: it stands.
-    return true;
+    return Played::Heard;
 }
 
 void DecodedStream::FreeRun(double now) {

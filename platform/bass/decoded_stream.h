@@ -38,10 +38,12 @@ public:
     std::atomic<bool> playing{false};
 
     // An output that knows what it plays says its stream frame `streamFrame`
-    // is heard at `now`. False when that is past everything it was handed:
-    // it is starved (its server stopped asking for more), and says nothing
-    // of the music.
-    bool ReportPlayed(double now, int64_t streamFrame);
+    // is heard at `now`. Starved when that is past everything it was handed
+    // (its server stopped asking for more); ahead when it played out faster
+    // than real time (a server catching up after a stall): either says
+    // nothing of the music, and the clock is left as it was.
+    enum class Played { Heard, Starved, Ahead };
+    Played ReportPlayed(double now, int64_t streamFrame);
     // The output is gone: the clock runs on in real time from where it stands.
     void FreeRun(double now);
 

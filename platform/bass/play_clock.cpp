@@ -6,6 +6,9 @@
 namespace {
 // An output's report is good for this long if the next one is late.
 const double ReportReachSeconds = 0.1;
+// How far a report may run ahead of the time that passed: more than a
+// device's drift or a server's timing correction.
+const double AheadSeconds = 0.03;
 }  // namespace
 
 PlayClock::PlayClock(double rate, double latencyFrames) : rate(rate), latency(latencyFrames) {}
@@ -39,9 +42,13 @@ void PlayClock::Handed(double now, int64_t musicFrames, int64_t bufferFrames) {
     Anchor(now, before - latency, std::min(handed, before - latency + static_cast<double>(bufferFrames)));
 }
 
-void PlayClock::Report(double now, double frame) {
+bool PlayClock::Report(double now, double frame) {
+    if (anchored && frame > anchorFrame + (now - anchorTime + AheadSeconds) * rate) {
+        return false;
+    }
     freeRunning = false;
     Anchor(now, frame, frame + rate * ReportReachSeconds);
+    return true;
 }
 
 void PlayClock::FreeRun(double now) {

@@ -22,7 +22,10 @@ public:
     // Frames handed to an output that reports what it plays itself.
     void Count(int64_t musicFrames) { handed += static_cast<double>(musicFrames); }
     // An output that knows what it plays says `frame` is heard at `now`.
-    void Report(double now, double frame);
+    // False, and nothing changes, when that is further on than the time
+    // since the clock's last anchor allows (an output that played faster
+    // than real time, as a server catching up after a stall does).
+    bool Report(double now, double frame);
     // No output any more: the clock runs on in real time from the last frame
     // handed or reported (from where it stands, if none), without limit,
     // until an output hands or reports again.

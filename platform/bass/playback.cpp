@@ -22,6 +22,9 @@ const double RetrySeconds = 1.0;
 // An output that has said for this long that it plays what it was never
 // given (its server stalled) is replaced.
 const double StarvedSeconds = 1.0;
+// One that says for this long that it plays ahead of the clock gets the music
+// again where the clock stands.
+const double AheadResyncSeconds = 0.3;
 const char* const PulseKind = "PulseAudio";
 
 std::mutex feeding;  // the stream outputs feed from
@@ -132,17 +135,22 @@ public:
             std::lock_guard<std::mutex> guard(lock);
             int64_t frame = 0;
             const bool told = output && output->PlayedFrame(&frame);
-            if (told && !output->Stuck(now) && stream->ReportPlayed(now, frame)) {
-                starvedSince = -1.0;
-            } else if (output && (told || output->Stuck(now))) {
-                // What it says is not being heard (it plays past all it was
-                // given, or stands still): time goes on all the same, and if
-                // it does not recover, the output is replaced and the music
-                // taken up where the clock stands.
+            const bool stuck = output && output->Stuck(now);
+            const auto played = told && !stuck ? stream->ReportPlayed(now, frame) : DecodedStream::Played::Heard;
+            if (stuck || played != DecodedStream::Played::Heard) {
+                // What it says is not what is heard now (it stands still,
+                // plays past all it was given, or ran ahead of time): time
+                // goes on all the same. An output that does not recover is
+                // replaced; one that stays ahead gets the music again where
+                // the clock stands.
                 stream->FreeRun(now);
-                if (starvedSince < 0.0) {
-                    starvedSince = now;
+                double& since = played == DecodedStream::Played::Ahead ? aheadSince : starvedSince;
+                if (since < 0.0) {
+                    since = now;
                 }
+            } else if (told) {
+                starvedSince = -1.0;
+                aheadSince = -1.0;
             }
         }
         return stream->HeardFrames(now);
@@ -164,6 +172,8 @@ private:
                 }
                 if (!problem.empty()) {
                     Lose(problem, now, guard);
+                } else if (aheadSince >= 0.0 && now - aheadSince > AheadResyncSeconds) {
+                    Resync(now);
                 }
             } else if (now >= nextTry) {
                 nextTry = now + RetrySeconds;
@@ -186,10 +196,24 @@ private:
                      problem.c_str());
         std::unique_ptr<AudioOutput> lost = std::move(output);
         starvedSince = -1.0;
+        aheadSince = -1.0;
         nextTry = now + RetrySeconds;
         guard.unlock();
         lost.reset();
         guard.lock();
+    }
+
+    // The output plays on ahead of the clock: the music is placed again where
+    // the clock stands, as for a new output. Under the lock.
+    void Resync(double now) {
+        aheadSince = -1.0;
+        std::lock_guard<std::mutex> feed(feeding);
+        if (playing && playing->playing) {
+            const int64_t heard = playing->HeardFrames(now);
+            if (!playing->Seek(heard + static_cast<int64_t>(output->LatencyFrames()), now, heard)) {
+                playing->playing = false;
+            }
+        }
     }
 
     // A new output, if there is one, takes up the music where the clock stands.
@@ -227,7 +251,8 @@ private:
     std::condition_variable wake;
     std::atomic<bool> stopping{false};  // also ends an opening's waits
     std::unique_ptr<AudioOutput> output;
-    double starvedSince = -1.0;  // since when the output says what is not heard
+    double starvedSince = -1.0;  // since when the output plays past what it was given
+    double aheadSince = -1.0;    // since when it says it plays ahead of the clock
     double nextTry = 0.0;
     std::string retryKind;
     std::thread watcher;

@@ -95,4 +95,16 @@ TEST(PlayClock, AReportStandsForItsFrameAndRunsOnAtMostAShortWhile) {
     EXPECT_NEAR(clock.Heard(5.0), 400.0, 1e-6) << "a tenth of a second beyond the last report";
 }
 
+// A server catching up after a stall says it played seconds in a moment:
+// that is not what was heard, and the clock keeps its course.
+TEST(PlayClock, AReportFurtherOnThanTheTimeThatPassedIsRefused) {
+    PlayClock clock(1000.0, 0.0);
+    EXPECT_TRUE(clock.Report(1.0, 300.0));
+    EXPECT_TRUE(clock.Report(1.1, 410.0)) << "a little ahead is a device's drift";
+    EXPECT_FALSE(clock.Report(1.2, 2500.0));
+    EXPECT_NEAR(clock.Heard(1.2), 510.0, 1e-6);
+    clock.FreeRun(1.2);
+    EXPECT_NEAR(clock.Heard(1.5), 810.0, 1e-6) << "on in real time from the last report it took";
+}
+
 }  // namespace
