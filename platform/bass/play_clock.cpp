@@ -7,8 +7,10 @@ namespace {
 // An output's report is good for this long if the next one is late.
 const double ReportReachSeconds = 0.1;
 // How far a report may run ahead of the time that passed: more than a
-// device's drift or a server's timing correction.
-const double AheadSeconds = 0.03;
+// device's drift, a server's timing correction or a new stream that starts
+// sooner than its nominal latency (60 ms), far less than a catching-up
+// server's jump.
+const double AheadSeconds = 0.1;
 }  // namespace
 
 PlayClock::PlayClock(double rate, double latencyFrames) : rate(rate), latency(latencyFrames) {}

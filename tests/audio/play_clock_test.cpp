@@ -100,11 +100,11 @@ TEST(PlayClock, AReportStandsForItsFrameAndRunsOnAtMostAShortWhile) {
 TEST(PlayClock, AReportFurtherOnThanTheTimeThatPassedIsRefused) {
     PlayClock clock(1000.0, 0.0);
     EXPECT_TRUE(clock.Report(1.0, 300.0));
-    EXPECT_TRUE(clock.Report(1.1, 410.0)) << "a little ahead is a device's drift";
+    EXPECT_TRUE(clock.Report(1.1, 450.0)) << "a little ahead is a device's drift or its latency";
     EXPECT_FALSE(clock.Report(1.2, 2500.0));
-    EXPECT_NEAR(clock.Heard(1.2), 510.0, 1e-6);
+    EXPECT_NEAR(clock.Heard(1.2), 550.0, 1e-6);
     clock.FreeRun(1.2);
-    EXPECT_NEAR(clock.Heard(1.5), 810.0, 1e-6) << "on in real time from the last report it took";
+    EXPECT_NEAR(clock.Heard(1.5), 850.0, 1e-6) << "on in real time from the last report it took";
 }
 
 }  // namespace

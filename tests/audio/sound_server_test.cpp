@@ -162,6 +162,19 @@ protected:
         RunShell("pactl " + args + " 2>&1");
     }
 
+    // The test's server with its sink recorded, the music of pitches playing
+    // and standard error captured; 0 if the layer has no output.
+    HSTREAM PlayPitchesToARecordedSink() {
+        StartServer();
+        Record();
+        const std::string music = WritePitches();
+        if (!BASS_Init(1, 44100, 0, nullptr, nullptr)) {
+            return 0;
+        }
+        testing::internal::CaptureStderr();
+        return Play(music);
+    }
+
     // Twenty seconds whose pitch tells where in the music a sound is from.
     std::string WritePitches() {
         return WriteWav(dir + "/pitches.wav", 20.0,
@@ -271,12 +284,8 @@ TEST_P(SoundServerTest, ThePositionIsWhatTheSinkPlaysAtThatMoment) {
 // The server dies: the position goes on in real time, stderr says so once,
 // and when the server is back the sound is too, at the clock's position.
 TEST_P(SoundServerTest, AServerThatDiesLeavesTheClockRunningAndTheSoundComesBackWithIt) {
-    StartServer();
-    Record();
-    const std::string music = WritePitches();
-    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
-    testing::internal::CaptureStderr();
-    const HSTREAM stream = Play(music);
+    const HSTREAM stream = PlayPitchesToARecordedSink();
+    ASSERT_NE(stream, 0u);
     std::vector<Reading> readings = Follow(stream, 2.0);
     recorder.reset();
     KillServer();
@@ -366,12 +375,8 @@ TEST_P(SinklessServerTest, AServerWithoutASinkGivesTheSilentClockAndASinkThatApp
 // comes back, said once. (PipeWire wakes a suspended sink that a stream plays
 // to at once: there the sound simply goes on.)
 TEST_P(SoundServerTest, ASuspendedSinkLeavesTheClockRunningUntilItResumes) {
-    StartServer();
-    Record();
-    const std::string music = WritePitches();
-    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
-    testing::internal::CaptureStderr();
-    const HSTREAM stream = Play(music);
+    const HSTREAM stream = PlayPitchesToARecordedSink();
+    ASSERT_NE(stream, 0u);
     std::vector<Reading> readings = Follow(stream, 1.0);
     Pactl("suspend-sink out 1");
     const std::vector<Reading> suspended = Follow(stream, 5.0);
@@ -400,12 +405,8 @@ TEST_P(SoundServerTest, ASuspendedSinkLeavesTheClockRunningUntilItResumes) {
 using StoppedServerTest = SoundServerTest;
 
 TEST_P(StoppedServerTest, AServerThatHangsLeavesThePositionOnTheWallClockAndTheSoundComesBack) {
-    StartServer();
-    Record();
-    const std::string music = WritePitches();
-    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
-    testing::internal::CaptureStderr();
-    const HSTREAM stream = Play(music);
+    const HSTREAM stream = PlayPitchesToARecordedSink();
+    ASSERT_NE(stream, 0u);
     std::vector<Reading> readings = Follow(stream, 3.0);
     // Where the wall clock's line runs: the steady second, once playing.
     std::vector<double> starts;
