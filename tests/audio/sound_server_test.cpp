@@ -436,15 +436,6 @@ TEST_P(StoppedServerTest, AServerThatHangsLeavesThePositionOnTheWallClockAndTheS
             }
         }
     }
-    if (std::getenv("TRACE")) {
-        double next = 0.0;
-        for (const Reading& r : readings) {
-            if (r.at - start >= next) {
-                std::cout << r.at - start << " " << (r.position / BytesPerSecond - (r.at - start)) * 1000.0 << "\n";
-                next += 0.1;
-            }
-        }
-    }
     EXPECT_LT(std::abs(worst), 0.05) << "the position was " << worst * 1000.0 << " ms off the wall clock at "
                                      << worstAt << " s; stderr: " << err;
     EXPECT_TRUE(NeverBack(readings));
