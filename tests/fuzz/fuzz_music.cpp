@@ -24,9 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (channel.Open(path, true)) {
         std::vector<int16_t> pcm(4096 * 2);
         float spectrum[Spectrum512::Bins];
-        // At most a few seconds decoded an input, wherever the file claims to end.
+        // At most three quarters of a second decoded an input, wherever the
+        // file claims to end: every decoder's paths are taken in its first
+        // frames, and seconds more of the same made each run six times slower.
         size_t total = 0;
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < 8; ++i) {
             const size_t got = channel.Read(pcm.data(), 4096);
             total += got;
             if (got == 0) {
