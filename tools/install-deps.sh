@@ -10,7 +10,7 @@ PACKAGES=(
   libmpg123-dev libsndfile1-dev libkissfft-dev libmp3lame-dev libpulse-dev
   libavformat-dev libavcodec-dev libswscale-dev ffmpeg
   googletest libgtest-dev
-  libx11-dev xvfb xauth xdotool x11-utils xfonts-base file
+  libx11-dev xvfb xauth xdotool x11-utils xfonts-base file gdb
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus
   libsdl2-ttf-dev fonts-dejavu-core
   imagemagick

@@ -4,8 +4,10 @@
 #   tools/test.sh [--sanitize] [CTEST ARGUMENTS...]
 # --sanitize builds into build-sanitize with AddressSanitizer (and its leak
 # checker) and UndefinedBehaviorSanitizer, and runs every test there: any
-# memory error, undefined behaviour or leak of ours fails the run. Without it,
-# the Windows program is cross-built as well and tested under Wine.
+# memory error, undefined behaviour or leak of ours fails the run; checks of
+# real time to the millisecond are left to the normal run. Without it, the
+# Windows program is cross-built as well and tested under Wine, and the web
+# build in a browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = --sanitize ]; then
@@ -23,9 +25,9 @@ else
   bash tools/windows.sh --build-only
   cmake -S . -B build -DWINDOWS_PROGRAM="$PWD/build-windows/dwip-this.exe" > /dev/null
   BUILD=build
+  # The web build and the browser that tests it.
+  bash tools/web/build.sh > /dev/null
+  (cd tests/web && npm ci --no-audit --no-fund --silent)
 fi
-# The web build and the browser that tests it.
-bash tools/web/build.sh > /dev/null
-(cd tests/web && npm ci --no-audit --no-fund --silent)
 exec xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp -noreset" \
   ctest --test-dir "$BUILD" --output-on-failure --timeout 600 -j2 "$@"

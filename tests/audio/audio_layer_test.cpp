@@ -12,6 +12,7 @@
 #include "mp3_decoder.h"
 #include "spectrum.h"
 #include "tests/support/audio_fixture.h"
+#include "tests/support/real_time.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ TEST_F(AudioLayerTest, DecodeChannelsNeedNoOutputAndLiveBesideThePlayingStream) 
 }
 
 TEST_F(AudioLayerTest, PositionIsSmoothAndNeverDecreases) {
+    SKIP_UNLESS_REAL_TIME_IS_MEASURABLE();
     ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
     Tone tone;
     tone.seconds = 3.0;
@@ -250,9 +252,21 @@ TEST_P(SpectrumOfMusicTest, PeaksInTheBinOfTheSineBeingHeard) {
     tone.hz = GetParam().hz;
     tone.amplitude = 0.99;
     const HSTREAM stream = Play(Fixture("sine.mp3", tone));
-    Sleep(0.5);
+    // Well into the sine, whenever a loaded machine gets it there.
+    double deadline = Now() + 5.0;
+    while (BASS_ChannelGetPosition(stream) < 176400u / 4 && Now() < deadline) {
+        Sleep(0.02);
+    }
+    // A device starved for a moment is heard, and read, as silence then.
     float bins[256];
-    EXPECT_NE(BASS_ChannelGetData(stream, bins, BASS_DATA_FFT512), static_cast<DWORD>(-1));
+    deadline = Now() + 2.0;
+    for (;;) {
+        ASSERT_NE(BASS_ChannelGetData(stream, bins, BASS_DATA_FFT512), static_cast<DWORD>(-1));
+        if (*std::max_element(bins, bins + 256) >= 1e-3f || Now() > deadline) {
+            break;
+        }
+        Sleep(0.05);
+    }
     EXPECT_EQ(std::max_element(bins, bins + 256) - bins, GetParam().bin);
     EXPECT_NEAR(bins[GetParam().bin], 1.0, 0.1);
 }

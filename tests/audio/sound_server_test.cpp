@@ -19,6 +19,7 @@
 #include "bass.h"
 #include "tests/support/monitor_recorder.h"
 #include "tests/support/mp3_fixture.h"
+#include "tests/support/real_time.h"
 
 namespace {
 
@@ -405,6 +406,7 @@ TEST_P(SoundServerTest, ASuspendedSinkLeavesTheClockRunningUntilItResumes) {
 using StoppedServerTest = SoundServerTest;
 
 TEST_P(StoppedServerTest, AServerThatHangsLeavesThePositionOnTheWallClockAndTheSoundComesBack) {
+    SKIP_UNLESS_REAL_TIME_IS_MEASURABLE();
     const HSTREAM stream = PlayPitchesToARecordedSink();
     ASSERT_NE(stream, 0u);
     std::vector<Reading> readings = Follow(stream, 3.0);

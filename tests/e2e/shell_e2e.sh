@@ -16,7 +16,8 @@ start_program() {
 }
 
 main_window() {
-  wait_window "$TITLE" 20 || fail "no window titled '$TITLE'; stderr: $(cat "$WORK/err")"
+  wait_window "$TITLE" 20 ||
+    fail "no window titled '$TITLE'; stderr: $(cat "$WORK/err"); the program: $(program_state "$PROGRAM_PID")"
 }
 
 case $CASE in

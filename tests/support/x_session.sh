@@ -81,6 +81,20 @@ wait_exit() {
   done
 }
 
+# program_state PID: what a program that failed to show itself is doing: its
+# threads' stacks while it runs, its status once it has ended.
+program_state() {
+  if kill -0 "$1" 2>/dev/null; then
+    echo "still running; its threads:"
+    gdb -p "$1" -batch -ex "thread apply all bt 12" 2>&1 | grep -E '^(Thread|#)' | head -n 120
+  else
+    wait "$1"
+    echo "ended with status $?"
+  fi
+  echo "windows on the screen:"
+  xwininfo -root -tree 2>&1 | grep -E '^ +0x' | head -n 20
+}
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
