@@ -17,6 +17,7 @@
 #include "capture/render_target.h"
 #include "capture/video_encoder.h"
 #include "gl.h"
+#include "media/data_folder.h"
 #include "media/graphics_setup.h"
 #include "media/music.h"
 #include "media/picture_loader.h"
@@ -145,7 +146,7 @@ std::string CheckNotThere(const CaptureOptions& options, const Range& range) {
 void ReportMusic(bool music, bool video) {
     if (!music) {
         std::fprintf(stderr, "dwip-capture: %s is missing or unreadable: the pictures keep their timeline%s\n",
-                     MusicPath, video ? " and the video has no sound" : ", without the music's spectrum");
+                     DataPath(MusicPath).c_str(), video ? " and the video has no sound" : ", without the music's spectrum");
     }
 }
 

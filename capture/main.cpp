@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "capture/capture.h"
+#include "media/data_folder.h"
 
 int main(int argc, char** argv) {
     CaptureOptions options;
@@ -15,5 +16,10 @@ int main(int argc, char** argv) {
         std::fputs(CaptureUsage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("dwip-capture %s\n", DWIP_THIS_VERSION);
+        return 0;
+    }
+    FindDataFolder("dwip-capture");
     return RunCapture(options);
 }

@@ -96,6 +96,9 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions* options, std::st
         if (arg == "--help" || arg == "-h") {
             options->help = true;
             return true;
+        } else if (arg == "--version") {
+            options->version = true;
+            return true;
         } else if (arg == "--overwrite") {
             options->overwrite = true;
         } else if (arg == "--fps") {

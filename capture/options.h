@@ -16,6 +16,7 @@ struct CaptureOptions {
     int sheetTiles = 0;
     bool overwrite = false;
     bool help = false;
+    bool version = false;
     // Not on the command line: the benchmark tries others.
     std::string preset = "veryfast";
 };

@@ -1,11 +1,17 @@
 # The program's own sources, shared by every build of it (native, browser,
 # Windows). Each build adds its own platform layer beside them.
 set(PROGRAM_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
+add_compile_definitions(DWIP_THIS_VERSION="${DWIP_THIS_VERSION}")
 
 # Entry point and frame loop, window and rendering context, frame timer.
 set(SHELL_SOURCES app/entry.cpp app/frame_timer.cpp app/render_window.cpp)
+# What the player's command line asks before the show starts.
+set(COMMAND_LINE_SOURCES app/command_line.cpp)
 # The music's clock and spectrum, sampled every frame.
 set(MUSIC_CLOCK_SOURCES media/music_clock.cpp)
+# Where the show's files are found, wherever the program is installed.
+set(DATA_FOLDER_SOURCES media/data_folder.cpp)
 # Starting and releasing the music.
 set(MUSIC_SOURCES media/music.cpp)
 # How large each picture is kept, whoever decodes it.
@@ -26,7 +32,7 @@ set(AUDIO_LAYER_SOURCES platform/bass/bass.cpp platform/bass/decoded_stream.cpp 
   platform/bass/music_decoder.cpp platform/bass/mp3_decoder.cpp platform/bass/sndfile_decoder.cpp
   platform/bass/pcm_source.cpp platform/bass/play_clock.cpp platform/bass/playback.cpp platform/bass/sdl_output.cpp)
 
-foreach(list SHELL_SOURCES MUSIC_CLOCK_SOURCES MUSIC_SOURCES PICTURE_AREA_SOURCES PICTURE_DECODING_SOURCES
+foreach(list SHELL_SOURCES COMMAND_LINE_SOURCES MUSIC_CLOCK_SOURCES DATA_FOLDER_SOURCES MUSIC_SOURCES PICTURE_AREA_SOURCES PICTURE_DECODING_SOURCES
              GRAPHICS_SOURCES SCENE_SOURCES SPECTRUM_SOURCES AUDIO_LAYER_SOURCES)
   list(TRANSFORM ${list} PREPEND ${PROGRAM_ROOT}/)
 endforeach()

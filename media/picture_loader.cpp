@@ -17,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#include "media/data_folder.h"
 #include "stop_signals.h"
 
 namespace {
@@ -106,7 +107,7 @@ private:
     };
 
     void Check(int i) {
-        std::string problem = StopSignal() != 0 ? "" : CheckPictureFile(PictureTable[i].path);
+        std::string problem = StopSignal() != 0 ? "" : CheckPictureFile(DataPath(PictureTable[i].path));
         std::lock_guard<std::mutex> guard(lock);
         slots[i].checked = true;
         slots[i].problem = std::move(problem);
@@ -118,7 +119,7 @@ private:
         // nothing decoded: its problem has been told, or nothing is to be said.
         DecodedPicture picture;
         if (StopSignal() == 0 && Problem(i).empty()) {
-            picture = DecodePicture(PictureTable[i].path, AreaOnScreen(PictureTable[i], height));
+            picture = DecodePicture(DataPath(PictureTable[i].path), AreaOnScreen(PictureTable[i], height));
         }
         std::lock_guard<std::mutex> guard(lock);
         slots[i].picture = std::move(picture);

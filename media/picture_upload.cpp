@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gl.h"
+#include "media/data_folder.h"
 #include "media/music_bytes.h"
 #include "media/picture_loader.h"
 #include "media/texture_set.h"
@@ -25,7 +26,7 @@ double Now() {
 }
 
 void ReportPicture(int i, const std::string& problem) {
-    std::fprintf(stderr, "%s: %s\n", PictureTable[i].path, problem.c_str());
+    std::fprintf(stderr, "%s: %s\n", DataPath(PictureTable[i].path).c_str(), problem.c_str());
 }
 
 // The picture whose texture is being filled, band by band.
@@ -144,7 +145,7 @@ void UploadPictures(float position) {
         const double start = Now();
         Finish(i);
         std::fprintf(stderr, "%s: not ready when first shown, at %.1f s of music; that frame waited %.0f ms\n",
-                     PictureTable[i].path, PictureMoment(i) / MusicBytesPerSecond, (Now() - start) * 1000.0);
+                     DataPath(PictureTable[i].path).c_str(), PictureMoment(i) / MusicBytesPerSecond, (Now() - start) * 1000.0);
     }
     const double deadline = Now() + UploadBudgetSeconds;
     for (int i : NeedOrder) {

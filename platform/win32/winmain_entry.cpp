@@ -2,9 +2,14 @@
 // and what a terminal or a session manager expects of a program on exit.
 #include <windows.h>
 
+#include "app/command_line.h"
 #include "stop_signals.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const int answered = AnswerCommandLine(argc, argv);
+    if (answered >= 0) {
+        return answered;
+    }
     // TERM, INT and HUP end the program through its own teardown: the frame
     // loop gets a quit message, and a dialog that waits is closed.
     CatchStopSignals();

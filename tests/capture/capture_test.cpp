@@ -509,6 +509,54 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CaptureArgumentTest,
                                            ArgumentCase{"to_before_from", "--from 9 --to 4 x.mp4"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Installed as PREFIX/bin/dwip-capture with PREFIX/share/dwip-this/data, it
+// finds its data from any working directory; a working directory with a
+// data/ of its own is used instead; with neither, it says where it looked.
+TEST_F(CaptureTest, FindsTheInstalledDataUnlessTheWorkingDirectoryHasItsOwn) {
+    SolidPictures();
+    const std::string prefix = dir + "/prefix";
+    ASSERT_EQ(RunShell("mkdir -p '" + prefix + "/bin' '" + prefix + "/share/dwip-this' '" + dir + "/elsewhere' '" +
+                       dir + "/lonely/bin' && mv '" + dir + "/data' '" + prefix + "/share/dwip-this/' && cp '" +
+                       CAPTURE_PROGRAM "' '" + prefix + "/bin/' && cp '" CAPTURE_PROGRAM "' '" + dir +
+                       "/lonely/bin/' && echo ok"),
+              "ok\n");
+    // 23.5 s into the music the flip animation shows Dwip1.png, full screen.
+    const auto centreOfStill = [&](const std::string& folder, const std::string& program, std::string* err) {
+        const std::string still = dir + "/" + folder + "/still.png";
+        *err = RunShell("cd '" + dir + "/" + folder + "' && env -u DISPLAY -u XDG_DATA_HOME HOME=/nonexistent XDG_DATA_DIRS=/nonexistent '" +
+                        program + "' --size 160x120 --at 23.5 still.png 2>&1 >/dev/null; echo status=$?");
+        std::vector<uint8_t> rgb;
+        int w = 0;
+        int h = 0;
+        if (!ReadPng(still, &rgb, &w, &h)) {
+            return std::string("no still");
+        }
+        unlink(still.c_str());
+        const size_t at = (static_cast<size_t>(h / 2) * w + w / 2) * 3;
+        return Name(Rgb{rgb[at], rgb[at + 1], rgb[at + 2]});
+    };
+    std::string err;
+    EXPECT_EQ(centreOfStill("elsewhere", prefix + "/bin/dwip-capture", &err), "Dwip1.png") << err;
+    EXPECT_NE(err.find("status=0"), std::string::npos) << err;
+    EXPECT_EQ(err.find("missing or unreadable; not shown"), std::string::npos) << err;
+    EXPECT_EQ(err.find("no data/ folder"), std::string::npos) << err;
+
+    ASSERT_EQ(mkdir((dir + "/elsewhere/data").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteSolidPicture(dir + "/elsewhere/data/Dwip1.png", Colours.at("Ass.jpg")));
+    EXPECT_EQ(centreOfStill("elsewhere", prefix + "/bin/dwip-capture", &err), "Ass.jpg") << err;
+
+    EXPECT_EQ(centreOfStill("lonely", dir + "/lonely/bin/dwip-capture", &err), "rgb(0,0,0)");
+    EXPECT_NE(err.find("dwip-capture: no data/ folder with the show's music and pictures was found; looked in\n"
+                       "  the working directory\n  " + dir + "/lonely/bin/\n  " + dir + "/lonely/share/dwip-this/\n"
+                       "  /nonexistent/.local/share/dwip-this/\n  /nonexistent/dwip-this/\n"),
+              std::string::npos)
+        << err;
+}
+
+TEST_F(CaptureTest, VersionGoesToStandardOutputWithStatusZero) {
+    EXPECT_EQ(RunShell("'" CAPTURE_PROGRAM "' --version; echo status=$?"), "dwip-capture " DWIP_THIS_VERSION "\nstatus=0\n");
+}
+
 TEST_F(CaptureTest, HelpGoesToStandardOutputWithStatusZero) {
     const std::string help = RunShell("'" CAPTURE_PROGRAM "' --help; echo status=$?");
     EXPECT_NE(help.find("Usage:"), std::string::npos);

@@ -1,0 +1,42 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "media/data_folder.h"
+
+namespace {
+
+const char* const Usage =
+    "Usage: dwip-this [--help | --version]\n"
+    "Plays the presentation, full screen (or in a window, if asked), with its music\n"
+    "and pictures from a data/ folder: the one in the working directory, else the one\n"
+    "beside the program, else the installed one (share/dwip-this/data), else one in\n"
+    "the XDG data folders (dwip-this/data). Escape or closing the window ends it.\n"
+    "\n"
+    "  --help     print this text and end\n"
+    "  --version  print the version and end\n";
+
+}  // namespace
+
+int AnswerCommandLine(int argc, char** argv) {
+    if (argc > 1) {
+        const char* first = argv[1];
+        if (argc == 2 && std::strcmp(first, "--help") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (argc == 2 && std::strcmp(first, "--version") == 0) {
+            std::printf("dwip-this %s\n", DWIP_THIS_VERSION);
+            return 0;
+        }
+        if (argc == 2) {
+            std::fprintf(stderr, "dwip-this: unknown argument '%s'\n\n%s", first, Usage);
+        } else {
+            std::fprintf(stderr, "dwip-this: one argument at most, %d given\n\n%s", argc - 1, Usage);
+        }
+        return 2;
+    }
+    FindDataFolder("dwip-this");
+    return -1;
+}
