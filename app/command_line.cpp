@@ -9,10 +9,15 @@ namespace {
 
 const char* const Usage =
     "Usage: dwip-this [--help | --version]\n"
-    "Plays the presentation, full screen (or in a window, if asked), with its music\n"
-    "and pictures from a data/ folder: the one in the working directory, else the one\n"
-    "beside the program, else the installed one (share/dwip-this/data), else one in\n"
-    "the XDG data folders (dwip-this/data). Escape or closing the window ends it.\n"
+    "Plays the presentation: for about two and a half minutes, a logo rising with\n"
+    "its music, a main section with the lyrics and a run of photographs, and the\n"
+    "credits, all timed by the music. It opens an 800 x 600 window, full screen when\n"
+    "the screen offers that mode (it asks otherwise). It ends by itself; Escape or\n"
+    "closing the window ends it earlier.\n"
+    "\n"
+    "The music and pictures come from a data/ folder: the one in the working\n"
+    "directory, else the one beside the program, else the installed one\n"
+    "(share/dwip-this/data), else one in the XDG data folders (dwip-this/data).\n"
     "\n"
     "  --help     print this text and end\n"
     "  --version  print the version and end\n";

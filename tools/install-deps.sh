@@ -16,6 +16,7 @@ PACKAGES=(
   imagemagick
   clang libclang-rt-14-dev
   emscripten chromium
+  debhelper dpkg-dev lintian help2man git
 )
 
 # Node.js runs the web build's tools and tests; npm installs their packages.

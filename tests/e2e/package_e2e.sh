@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# tools/package.sh as a user runs it; the .deb unpacked into a folder of its
+# own, its programs run from yet another: they find their installed data,
+# give the version of the sources, and render what the build tree renders.
+# usage: package_e2e.sh SOURCE_DIR BUILT_CAPTURE SAMPLE_MEDIA VERSION
+set -uo pipefail
+SOURCE=$1 BUILT_CAPTURE=$2 MEDIA=$3 VERSION=$4
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+DIST=$WORK/dist bash "$SOURCE/tools/package.sh" > "$WORK/package.log" 2>&1 ||
+  fail "tools/package.sh failed: $(tail -n 30 "$WORK/package.log")"
+deb=$WORK/dist/dwip-this_${VERSION}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $deb; $(ls "$WORK/dist")"
+[ "$(dpkg-deb -f "$deb" Version)" = "$VERSION" ] || fail "package version $(dpkg-deb -f "$deb" Version), not $VERSION"
+dpkg -x "$deb" "$WORK/root"
+installed=$WORK/root/usr
+
+[ "$("$installed/bin/dwip-this" --version)" = "dwip-this $VERSION" ] || fail "dwip-this --version"
+[ "$("$installed/bin/dwip-capture" --version)" = "dwip-capture $VERSION" ] || fail "dwip-capture --version"
+for file in share/man/man1/dwip-this.1.gz share/man/man1/dwip-capture.1.gz share/applications/dwip-this.desktop \
+            share/icons/hicolor/256x256/apps/dwip-this.png share/dwip-this/data/Fast.mp3 share/doc/dwip-this/copyright; do
+  [ -s "$installed/$file" ] || fail "the package has no $file"
+done
+grep -qx "Exec=dwip-this" "$installed/share/applications/dwip-this.desktop" || fail "the menu entry runs something else"
+[ "$(identify -format %wx%h "$installed/share/icons/hicolor/256x256/apps/dwip-this.png")" = 256x256 ] ||
+  fail "the icon is not 256x256"
+
+# From a folder with no data/ of its own, as from a menu.
+mkdir "$WORK/elsewhere" "$WORK/reference"
+(cd "$WORK/elsewhere" && env -u DISPLAY -u XDG_DATA_HOME HOME=/nonexistent XDG_DATA_DIRS=/nonexistent \
+  "$installed/bin/dwip-capture" --size 320x240 --at 60 still.png > /dev/null 2> "$WORK/installed.err") ||
+  fail "the installed capture failed: $(cat "$WORK/installed.err")"
+grep -q "missing or unreadable\|no data/ folder" "$WORK/installed.err" &&
+  fail "the installed capture did not find its data: $(cat "$WORK/installed.err")"
+# The same moment from the build tree with the sample media.
+ln -s "$MEDIA" "$WORK/reference/data"
+(cd "$WORK/reference" && env -u DISPLAY "$BUILT_CAPTURE" --size 320x240 --at 60 still.png > /dev/null 2>&1) ||
+  fail "the reference still failed"
+differing=$(compare -metric AE -fuzz 2% "$WORK/elsewhere/still.png" "$WORK/reference/still.png" null: 2>&1)
+[ "$differing" -lt 100 ] 2>/dev/null || fail "the installed show's still differs in $differing pixels from the build's"
+echo "package ok: $(basename "$deb"), $(du -k "$deb" | cut -f1) KB"
