@@ -212,6 +212,31 @@ build_libraries() {
   return 0
 }
 
+# add_licences FOLDER: the project's licence, the list of what is linked,
+# each library's Debian copyright file with the licence texts they refer to,
+# and the exact source versions with what the LGPL asks of a static link.
+add_licences() {
+  local pin licences=$1/licences
+  cp LICENSE "$1/LICENSE.txt"
+  cp THIRD-PARTY.md "$1/THIRD-PARTY.md"
+  mkdir -p "$licences"
+  for pin in "${pins[@]}"; do
+    fetch "$pin"
+    cp "$SRC/debian/copyright" "$licences/${pin%%=*}.txt"
+  done
+  cp /usr/share/doc/g++-mingw-w64-x86-64-posix/copyright "$licences/gcc-mingw-w64.txt"
+  cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$licences/mingw-w64.txt"
+  cp /usr/share/doc/libkissfft-dev/copyright "$licences/kissfft.txt"
+  local text
+  for text in LGPL-2.1 GPL-3 BSD Apache-2.0; do
+    cp "/usr/share/common-licenses/$text" "$licences/$text.txt"
+  done
+  {
+    sed 's/$/\r/' platform/windows/SOURCES.txt
+    printf '  %s\r\n' "${pins[@]/=/ }"
+  } >"$1/SOURCES.txt"
+}
+
 build_libraries
 cmake -S platform/windows -B build-windows "${CMAKE_CROSS[@]}" >/dev/null
 cmake --build build-windows -j"$JOBS"
@@ -232,8 +257,10 @@ rm -rf "$PACKAGE" && mkdir -p "$PACKAGE"
 cp "$EXE" "$PACKAGE/"
 ./build/make-media "$PACKAGE/data" >/dev/null
 cp platform/windows/README.txt "$PACKAGE/README.txt"
+add_licences "$PACKAGE"
 rm -f build-windows/dwip-this-windows.zip
-(cd "$PACKAGE" && zip -q -r -X ../dwip-this-windows.zip dwip-this.exe README.txt data)
+(cd "$PACKAGE" && zip -q -r -X ../dwip-this-windows.zip dwip-this.exe README.txt LICENSE.txt THIRD-PARTY.md SOURCES.txt \
+  licences data)
 echo "Wrote build-windows/dwip-this-windows.zip"
 
 if [ "$MODE" = --play ]; then

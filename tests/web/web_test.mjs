@@ -15,7 +15,7 @@ import {fileURLToPath} from "node:url";
 import {deflateSync} from "node:zlib";
 import puppeteer from "puppeteer-core";
 
-const [webBuild, sampleMedia, screenshots, pictureList] = process.argv.slice(2);
+const [webBuild, sampleMedia, screenshots, pictureList, version] = process.argv.slice(2);
 mkdirSync(screenshots, {recursive: true});
 const serve = join(dirname(fileURLToPath(import.meta.url)), "../../tools/web/serve.mjs");
 const BytesPerSecond = 176400;
@@ -142,6 +142,7 @@ test("the page loads everything, names no problem and offers to start", async ()
     const {page, close} = await openSite(true);
     try {
         assert.equal(await page.$eval("h1", h => h.textContent), "KX 2007 Zandrel - Dwip This");
+        assert.equal(await page.$eval("#start .version", e => e.textContent), `dwip-this ${version}`);
         assert.ok(await page.$eval("#start .click", e => getComputedStyle(e).visibility === "visible"));
         assert.deepEqual(await page.evaluate(() => window.presentation.problems), []);
     } finally {

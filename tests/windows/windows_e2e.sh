@@ -199,6 +199,13 @@ windowed_no)
   expect_eq "$EXIT_STATUS" 1 "exit status after No"
   messages | grep -q "^ERROR: Program Will Now Close.$" || fail "no closing message on stderr"
   ;;
+version)
+  # The version it prints, and the one Windows shows in its properties.
+  screen 800x600
+  printed=$(cd "$WORK" && wine "$PROGRAM" --version 2>"$WORK/err" | tr -d '\r')
+  expect_eq "$printed" "dwip-this $VERSION" "dwip-this.exe --version"
+  expect_eq "$(strings -el "$PROGRAM" | grep -A1 -x ProductVersion | tail -n 1)" "$VERSION" "the version resource"
+  ;;
 missing_music)
   rm "$WORK/data/Fast.mp3"
   screen 800x600

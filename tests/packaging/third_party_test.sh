@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# THIRD-PARTY.md against what the builds link: the Linux programs' shared
+# libraries (each traced to its Debian source package) and the libraries
+# tools/windows.sh builds into the Windows program, each listed, and nothing
+# listed that is not linked.
+# usage: third_party_test.sh SOURCE_DIR PROGRAM...
+set -uo pipefail
+SOURCE=$1
+shift
+status=0
+
+# listed SECTION: the source packages of a section's table, but header-only ones.
+listed() {
+  awk -v section="$1" '
+    /^## / { inside = index($0, section) == 4 }
+    inside && /^\| `/ {
+      split($0, cells, "|")
+      gsub(/[` ]/, "", cells[2]); gsub(/^ +| +$/, "", cells[5])
+      if (cells[5] != "header") print cells[2]
+    }' "$SOURCE/THIRD-PARTY.md" | sort -u
+}
+
+# compare WHAT LINKED LISTED
+compare() {
+  local missing extra
+  missing=$(comm -23 <(echo "$2") <(echo "$3") | tr '\n' ' ')
+  extra=$(comm -13 <(echo "$2") <(echo "$3") | tr '\n' ' ')
+  if [ -n "$missing" ]; then
+    echo "FAIL: $1 links what THIRD-PARTY.md does not list: $missing"
+    status=1
+  fi
+  if [ -n "$extra" ]; then
+    echo "FAIL: THIRD-PARTY.md lists for $1 what it does not link: $extra"
+    status=1
+  fi
+}
+
+# Only what the programs name themselves: the libraries those pull in are
+# their packages' business.
+direct=$(for program in "$@"; do
+  objdump -p "$program" | awk '/NEEDED/ {print $2}'
+done | sort -u | while read -r name; do
+  path=$(for program in "$@"; do ldd "$program"; done | awk -v n="$name" '$1 == n {print $3; exit}')
+  owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null)
+  dpkg-query -W -f='${source:Package}\n' "${owner%%:*}"
+done | sort -u)
+[ -n "$direct" ] || { echo "FAIL: no libraries found for $*"; exit 1; }
+compare "the Linux build" "$direct" "$(listed Linux)"
+
+# The Windows program: the source packages tools/windows.sh builds, and the
+# cross compiler's own runtime, linked statically.
+windows=$( (sed -n '/^SOURCES=(/,/)/p' "$SOURCE/tools/windows.sh" | grep -o '[a-z0-9+.-]*:[a-z0-9+.-]*' | cut -d: -f1
+  echo gcc-mingw-w64
+  echo mingw-w64) | sort -u)
+compare "the Windows build" "$windows" "$(listed Windows)"
+compare "the web build" "emscripten" "$(listed Web)"
+[ $status = 0 ] && echo "THIRD-PARTY.md lists what each build links"
+exit $status

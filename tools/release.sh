@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Everything a release publishes, into dist/ (or $DIST), each name carrying
+# the version: the Debian package, the Windows zip, the web build as a
+# .tar.gz ready for any static host (the page, the module, the sample show and
+# the licences), and SHA256SUMS over them. Installs what is missing.
+#   tools/release.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+DIST=${DIST:-$PWD/dist}
+version=$(sed -n 's/^project(DwipThis VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+mkdir -p "$DIST"
+deb=$(DIST=$DIST bash tools/package.sh | tail -n 1)
+
+bash tools/windows.sh
+cp build-windows/dwip-this-windows.zip "$DIST/dwip-this-$version-windows.zip"
+
+bash tools/build.sh > /dev/null
+bash tools/web/build.sh > /dev/null
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+web=dwip-this-$version-web
+mkdir "$stage/$web"
+cp build-web/index.html build-web/page.js build-web/dwip-this.js build-web/dwip-this.wasm LICENSE THIRD-PARTY.md \
+  "$stage/$web/"
+./build/make-media "$stage/$web/data" > /dev/null
+tar -C "$stage" --owner=0 --group=0 -czf "$DIST/$web.tar.gz" "$web"
+
+cd "$DIST"
+sha256sum "$(basename "$deb")" "dwip-this-$version-windows.zip" "$web.tar.gz" > SHA256SUMS
+echo "Wrote into $DIST:"
+cat SHA256SUMS
