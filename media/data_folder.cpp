@@ -14,7 +14,12 @@
 
 namespace {
 
-std::string dataRoot;
+// Made on first use: the Windows program looks for its data from a static
+// constructor, which may run before this file's own.
+std::string& DataRoot() {
+    static std::string root;
+    return root;
+}
 
 std::string WithSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') {
@@ -104,11 +109,11 @@ bool FindDataFolder(const char* program) {
                                                              std::getenv("HOME"), std::getenv("XDG_DATA_DIRS"));
     for (const std::string& place : places) {
         if (IsFolder(place + "data")) {
-            dataRoot = place;
+            DataRoot() = place;
             return true;
         }
     }
-    dataRoot.clear();
+    DataRoot().clear();
     std::fprintf(stderr, "%s: no data/ folder with the show's music and pictures was found; looked in\n", program);
     for (const std::string& place : places) {
         std::fprintf(stderr, "  %s\n", Shown(place).c_str());
@@ -117,5 +122,5 @@ bool FindDataFolder(const char* program) {
 }
 
 std::string DataPath(const char* path) {
-    return dataRoot + path;
+    return DataRoot() + path;
 }

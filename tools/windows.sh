@@ -34,8 +34,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The source packages, each at the version of the native package built from it.
+# libsndfile comes after the codecs it reads Ogg Vorbis, FLAC and Opus with.
 SOURCES=(zlib:zlib1g-dev libspng:libspng-dev libjpeg-turbo:libturbojpeg0-dev libexif:libexif-dev
-         mpg123:libmpg123-dev libsndfile:libsndfile1-dev libsdl2:libsdl2-dev ffmpeg:libswscale-dev)
+         mpg123:libmpg123-dev libogg:libogg-dev libvorbis:libvorbis-dev flac:libflac-dev opus:libopus-dev
+         libsndfile:libsndfile1-dev libsdl2:libsdl2-dev ffmpeg:libswscale-dev)
 pins=()
 for entry in "${SOURCES[@]}"; do
   pins+=("${entry%%:*}=$(dpkg-query -W -f='${source:Version}' "${entry#*:}")")
@@ -181,8 +183,32 @@ build_libraries() {
         make -C "$work" -s -j"$JOBS" src/libmpg123/libmpg123.la >>"$LOG" 2>&1
         cp "$work/src/libmpg123/.libs/libmpg123.a" "$PREFIX/lib/"
         cp "$work/src/libmpg123/mpg123.h" "$SRC/src/libmpg123/fmt123.h" "$PREFIX/include/" ;;
+      libogg)
+        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DINSTALL_DOCS=OFF >>"$LOG" 2>&1
+        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+        cmake --install "$work" >>"$LOG" 2>&1 ;;
+      libvorbis)
+        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" >>"$LOG" 2>&1
+        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+        cmake --install "$work" >>"$LOG" 2>&1 ;;
+      flac)
+        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DBUILD_CXXLIBS=OFF \
+          -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
+          -DWITH_STACK_PROTECTOR=OFF >>"$LOG" 2>&1
+        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+        cmake --install "$work" >>"$LOG" 2>&1 ;;
+      opus)
+        # Its release's CMake list lacks a file it includes; its configure script is whole.
+        # No fortified string calls: they need a library the program does not link.
+        (cd "$work" && CC=$CC AR=$AR CPPFLAGS=-D_FORTIFY_SOURCE=0 PKG_CONFIG_LIBDIR=/nonexistent "$SRC/configure" -q --host=$HOST \
+           --prefix="$PREFIX" --disable-shared --enable-static --disable-doc --disable-extra-programs \
+           --disable-stack-protector) >>"$LOG" 2>&1
+        make -C "$work" -s -j"$JOBS" >>"$LOG" 2>&1
+        make -C "$work" -s install >>"$LOG" 2>&1 ;;
       libsndfile)
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF \
+        # FLAC is linked statically: its calls are not a DLL's imports.
+        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_C_FLAGS=-DFLAC__NO_DLL \
+          -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF \
           -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=OFF \
           >>"$LOG" 2>&1
         cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1

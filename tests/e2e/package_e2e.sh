@@ -5,12 +5,9 @@
 # usage: package_e2e.sh SOURCE_DIR BUILT_CAPTURE SAMPLE_MEDIA VERSION
 set -uo pipefail
 SOURCE=$1 BUILT_CAPTURE=$2 MEDIA=$3 VERSION=$4
+. "$(dirname "$0")/../support/x_session.sh"
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+trap 'stop_screen; rm -rf "$WORK"' EXIT
 
 DIST=$WORK/dist bash "$SOURCE/tools/package.sh" > "$WORK/package.log" 2>&1 ||
   fail "tools/package.sh failed: $(tail -n 30 "$WORK/package.log")"
@@ -43,4 +40,17 @@ ln -s "$MEDIA" "$WORK/reference/data"
   fail "the reference still failed"
 differing=$(compare -metric AE -fuzz 2% "$WORK/elsewhere/still.png" "$WORK/reference/still.png" null: 2>&1)
 [ "$differing" -lt 100 ] 2>/dev/null || fail "the installed show's still differs in $differing pixels from the build's"
+# The player as the menu starts it: by its name, from the home folder.
+start_screen 800x600
+trap 'stop_screen; rm -rf "$WORK"' EXIT
+exec_line=$(sed -n 's/^Exec=//p' "$installed/share/applications/dwip-this.desktop")
+(cd / && exec env PATH="$installed/bin:$PATH" SDL_AUDIODRIVER=dummy $exec_line >/dev/null 2>"$WORK/player.err") &
+PROGRAM_PID=$!
+id=$(wait_window "KX 2007 Zandrel - Dwip This" 30) || fail "the installed player showed no window: $(cat "$WORK/player.err")"
+sleep 3
+xdotool key --window "$id" Escape
+wait_exit "$PROGRAM_PID"
+expect_eq "$EXIT_STATUS" 0 "the installed player's exit status after Escape"
+grep -q "missing or unreadable\|no data/ folder\|ERROR" "$WORK/player.err" &&
+  fail "the installed player did not find its data: $(cat "$WORK/player.err")"
 echo "package ok: $(basename "$deb"), $(du -k "$deb" | cut -f1) KB"

@@ -199,6 +199,30 @@ windowed_no)
   expect_eq "$EXIT_STATUS" 1 "exit status after No"
   messages | grep -q "^ERROR: Program Will Now Close.$" || fail "no closing message on stderr"
   ;;
+music_formats)
+  # The music as Ogg Vorbis, FLAC and Opus, each under the music's own name:
+  # it plays with no box, and keeps real time (5 s of music in 5 s).
+  screen 800x600
+  for codec in libvorbis:ogg flac:flac libopus:opus; do
+    format=${codec#*:}
+    rm -f "$WORK/data/Fast.mp3" "$SOUND"
+    MUSIC_START=""
+    ffmpeg -v error -t 12 -i "$MEDIA/Fast.mp3" -c:a "${codec%%:*}" -f "$format" "$WORK/data/Fast.mp3" ||
+      fail "ffmpeg could not write $format"
+    start_program
+    id=$(main_window) || exit 1
+    shot "$format-1s" 176400
+    from=$(date +%s.%N)
+    shot "$format-6s" 1058400
+    took=$(awk -v s="$from" -v n="$(date +%s.%N)" 'BEGIN { printf "%.2f", n - s }')
+    awk -v t="$took" 'BEGIN { exit !(t > 4.5 && t < 5.5) }' || fail "$format: 5 s of music took $took s"
+    messages | grep -q "^ERROR" && fail "$format: $(messages)"
+    xdotool key --window "$id" Escape
+    wait_exit "$PROGRAM_PID" 10
+    expect_eq "$EXIT_STATUS" 0 "$format: exit status after Escape"
+    echo "$format: 5 s of music in $took s"
+  done
+  ;;
 version)
   # The version it prints, and the one Windows shows in its properties.
   screen 800x600
