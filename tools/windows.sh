@@ -264,24 +264,36 @@ add_licences() {
 }
 
 build_libraries
-cmake -S platform/windows -B build-windows "${CMAKE_CROSS[@]}" >/dev/null
-cmake --build build-windows -j"$JOBS"
-EXE=$ROOT/build-windows/dwip-this.exe
-[ "$MODE" = --build-only ] && exit 0
 
-# The zip: the program, the sample media, and a word for whoever receives it.
-# The sample media come from the native tree, configured with the native
-# compilers whatever this shell's CC and CXX say; a tree an earlier run tied
-# to the cross compilers is configured anew.
+# The sample show, for the zip and for the executable's icon (made from its
+# logo), from the native tree, configured with the native compilers whatever
+# this shell's CC and CXX say; a tree an earlier run tied to the cross
+# compilers is configured anew. Written once: make-media keeps what exists.
 if grep -qs "^CMAKE_C_COMPILER:.*mingw" build/CMakeCache.txt; then
   rm -rf build/CMakeCache.txt build/CMakeFiles
 fi
 env -u CC -u CXX -u AR -u RANLIB cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target make-media -j"$JOBS" >/dev/null
+SAMPLE=$ROOT/build-windows/sample
+mkdir -p build-windows
+./build/make-media "$SAMPLE" >/dev/null
+ICON=$ROOT/build-windows/dwip-this.ico
+if [ ! -f "$ICON" ] || [ "$SAMPLE/qorlogo.jpg" -nt "$ICON" ]; then
+  sh tools/package/make_icon.sh "$SAMPLE/qorlogo.jpg" build-windows/icon.png
+  convert build-windows/icon.png -define icon:auto-resize=256,48,32,16 "$ICON"
+fi
+
+cmake -S platform/windows -B build-windows "${CMAKE_CROSS[@]}" -DPROGRAM_ICON="$ICON" >/dev/null
+cmake --build build-windows -j"$JOBS"
+EXE=$ROOT/build-windows/dwip-this.exe
+[ "$MODE" = --build-only ] && exit 0
+
+# The zip: the program, the sample media, the licences, and a word for
+# whoever receives it.
 PACKAGE=$ROOT/build-windows/package
 rm -rf "$PACKAGE" && mkdir -p "$PACKAGE"
 cp "$EXE" "$PACKAGE/"
-./build/make-media "$PACKAGE/data" >/dev/null
+cp -r "$SAMPLE" "$PACKAGE/data"
 cp platform/windows/README.txt "$PACKAGE/README.txt"
 add_licences "$PACKAGE"
 rm -f build-windows/dwip-this-windows.zip

@@ -224,11 +224,15 @@ music_formats)
   done
   ;;
 version)
-  # The version it prints, and the one Windows shows in its properties.
+  # The version it prints, the one Windows shows in its properties, and the icon.
   screen 800x600
   printed=$(cd "$WORK" && wine "$PROGRAM" --version 2>"$WORK/err" | tr -d '\r')
   expect_eq "$printed" "dwip-this $VERSION" "dwip-this.exe --version"
-  expect_eq "$(strings -el "$PROGRAM" | grep -A1 -x ProductVersion | tail -n 1)" "$VERSION" "the version resource"
+  x86_64-w64-mingw32-windres -i "$PROGRAM" -O rc -o "$WORK/resources.rc" || fail "no resources in $PROGRAM"
+  expect_eq "$(sed -n 's/.*VALUE "ProductVersion", "\(.*\)".*/\1/p' "$WORK/resources.rc")" "$VERSION" \
+    "the version resource"
+  # The icon in its four sizes.
+  expect_eq "$(grep -c '/\* RT_ICON \*/' "$WORK/resources.rc")" 4 "icons in the executable"
   ;;
 missing_music)
   rm "$WORK/data/Fast.mp3"

@@ -45,8 +45,15 @@ rm -rf "$WORK/cache"
 zip=$WORK/clone/build-windows/dwip-this-windows.zip
 [ -f "$zip" ] || fail "no zip written"
 listing=$(unzip -Z1 "$zip")
-for name in dwip-this.exe README.txt data/Fast.mp3 data/qorlogo.jpg; do
+for name in dwip-this.exe README.txt data/Fast.mp3 data/qorlogo.jpg LICENSE.txt THIRD-PARTY.md SOURCES.txt \
+            licences/LGPL-2.1.txt licences/mpg123.txt licences/libsndfile.txt licences/opus.txt; do
   grep -qx "$name" <<<"$listing" || fail "the zip has no $name: $listing"
+done
+# The exact source version of each LGPL library linked statically.
+sources=$(unzip -p "$zip" SOURCES.txt | tr -d '\r')
+for entry in libexif:libexif-dev mpg123:libmpg123-dev libsndfile:libsndfile1-dev ffmpeg:libswscale-dev; do
+  version=$(dpkg-query -W -f='${source:Version}' "${entry#*:}")
+  grep -qx "  ${entry%%:*} $version" <<<"$sources" || fail "SOURCES.txt does not give ${entry%%:*} $version: $sources"
 done
 grep -q "^CMAKE_CXX_COMPILER:.*mingw" "$WORK/clone/build/CMakeCache.txt" &&
   fail "the native build/ was configured with the cross compiler"
