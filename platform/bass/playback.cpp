@@ -203,17 +203,25 @@ private:
         guard.lock();
     }
 
+    // The music placed where the clock stands, for an output that plays what
+    // it is handed from now on: that is heard its latency later, so it starts
+    // that far on. Music that ended meanwhile (or cannot be found again) gives
+    // silence, rather than the music from where it was. Under the feeding lock.
+    static void PlaceMusicAtClock(const AudioOutput& out, double now) {
+        if (playing && playing->playing) {
+            const int64_t heard = playing->HeardFrames(now);
+            if (!playing->Seek(heard + static_cast<int64_t>(out.LatencyFrames()), now, heard)) {
+                playing->playing = false;
+            }
+        }
+    }
+
     // The output plays on ahead of the clock: the music is placed again where
     // the clock stands, as for a new output. Under the lock.
     void Resync(double now) {
         aheadSince = -1.0;
         std::lock_guard<std::mutex> feed(feeding);
-        if (playing && playing->playing) {
-            const int64_t heard = playing->HeardFrames(now);
-            if (!playing->Seek(heard + static_cast<int64_t>(output->LatencyFrames()), now, heard)) {
-                playing->playing = false;
-            }
-        }
+        PlaceMusicAtClock(*output, now);
     }
 
     // A new output, if there is one, takes up the music where the clock stands.
@@ -227,15 +235,8 @@ private:
         {
             std::lock_guard<std::mutex> feed(feeding);
             holding = false;
-            if (opened && playing && playing->playing) {
-                const double now = SteadySeconds();
-                // What it hands over now is heard a little later: it starts that far on.
-                const int64_t heard = playing->HeardFrames(now);
-                if (!playing->Seek(heard + static_cast<int64_t>(opened->LatencyFrames()), now, heard)) {
-                    // The music ended meanwhile (or cannot be found again):
-                    // silence, rather than the music from where it was lost.
-                    playing->playing = false;
-                }
+            if (opened) {
+                PlaceMusicAtClock(*opened, SteadySeconds());
             }
         }
         if (!opened) {

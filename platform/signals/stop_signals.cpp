@@ -12,7 +12,8 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <vector>
+
+#include "stop_actions.h"
 
 namespace {
 
@@ -21,10 +22,6 @@ namespace {
 std::atomic<int> Received{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 int WakeFds[2] = {-1, -1};
-
-std::mutex ActionsLock;
-std::vector<void (*)()> Actions;
-bool Fired = false;
 
 void OnSignal(int signal) {
     const int saved = errno;
@@ -41,15 +38,7 @@ void Watch() {
     char byte = 0;
     while (read(WakeFds[0], &byte, 1) < 0 && errno == EINTR) {
     }
-    std::vector<void (*)()> actions;
-    {
-        std::lock_guard<std::mutex> guard(ActionsLock);
-        Fired = true;
-        actions = Actions;
-    }
-    for (auto action : actions) {
-        action();
-    }
+    RunStopActions();
 }
 
 }  // namespace
@@ -74,18 +63,6 @@ void CatchStopSignals() {
 
 int StopSignal() {
     return Received;
-}
-
-void WhenStopSignalled(void (*action)()) {
-    bool now = false;
-    {
-        std::lock_guard<std::mutex> guard(ActionsLock);
-        Actions.push_back(action);
-        now = Fired;
-    }
-    if (now) {
-        action();
-    }
 }
 
 void EndChildProcesses() {

@@ -7,18 +7,14 @@
 
 #include <atomic>
 #include <csignal>
-#include <mutex>
-#include <vector>
 
+#include "stop_actions.h"
 #include "stop_signals.h"
 
 namespace {
 
 std::atomic<int> received{0};
 DWORD mainThread = 0;
-std::mutex actionsLock;
-std::vector<void (*)()> actions;
-bool fired = false;
 
 int SignalFor(DWORD event) {
     switch (event) {
@@ -32,15 +28,7 @@ int SignalFor(DWORD event) {
 BOOL WINAPI Handler(DWORD event) {
     int expected = 0;
     if (received.compare_exchange_strong(expected, SignalFor(event))) {
-        std::vector<void (*)()> now;
-        {
-            std::lock_guard<std::mutex> guard(actionsLock);
-            fired = true;
-            now = actions;
-        }
-        for (auto action : now) {
-            action();
-        }
+        RunStopActions();
         PostThreadMessageA(mainThread, WM_QUIT, static_cast<WPARAM>(128 + received), 0);
     }
     // Closing, logging off and shutting down end the process when this
@@ -67,18 +55,6 @@ void CatchStopSignals() {
 
 int StopSignal() {
     return received;
-}
-
-void WhenStopSignalled(void (*action)()) {
-    bool now = false;
-    {
-        std::lock_guard<std::mutex> guard(actionsLock);
-        actions.push_back(action);
-        now = fired;
-    }
-    if (now) {
-        action();
-    }
 }
 
 void EndChildProcesses() {
