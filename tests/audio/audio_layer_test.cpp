@@ -267,7 +267,10 @@ TEST_P(SpectrumOfMusicTest, PeaksInTheBinOfTheSineBeingHeard) {
         }
         Sleep(0.05);
     }
-    EXPECT_EQ(std::max_element(bins, bins + 256) - bins, GetParam().bin);
+    // The peak among the frequencies: the constant part's bin 0 is left out,
+    // since a sine in bin 1 leaks into it (through the Hann window, from its
+    // negative frequency too) up to its own height, as its phase has it.
+    EXPECT_EQ(std::max_element(bins + 1, bins + 256) - bins, GetParam().bin);
     EXPECT_NEAR(bins[GetParam().bin], 1.0, 0.1);
 }
 
