@@ -235,6 +235,7 @@ protected:
 // Each click is heard when the position says it is, within 5 ms on PulseAudio
 // (the median; a busy machine may be late now and then, but never by a frame's time).
 TEST_P(SoundServerTest, ThePositionIsWhatTheSinkPlaysAtThatMoment) {
+    SKIP_UNLESS_REAL_TIME_IS_MEASURABLE();
     StartServer();
     Record();
     const std::vector<double> clicks = ClickSeconds();
