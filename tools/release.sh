@@ -7,9 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 DIST=${DIST:-$PWD/dist}
-version=$(sed -n 's/^project(DwipThis VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 mkdir -p "$DIST"
 deb=$(DIST=$DIST bash tools/package.sh | tail -n 1)
+# tools/package.sh has checked it against the sources.
+version=$(dpkg-deb -f "$deb" Version)
 
 bash tools/windows.sh
 cp build-windows/dwip-this-windows.zip "$DIST/dwip-this-$version-windows.zip"

@@ -36,11 +36,12 @@ compare() {
 }
 
 # Only what the programs name themselves: the libraries those pull in are
-# their packages' business.
+# their packages' business. Each name is found where the loader finds it.
+resolved=$(for program in "$@"; do ldd "$program"; done)
 direct=$(for program in "$@"; do
   objdump -p "$program" | awk '/NEEDED/ {print $2}'
 done | sort -u | while read -r name; do
-  path=$(for program in "$@"; do ldd "$program"; done | awk -v n="$name" '$1 == n {print $3; exit}')
+  path=$(awk -v n="$name" '$1 == n {print $3; exit}' <<<"$resolved")
   owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null)
   dpkg-query -W -f='${source:Package}\n' "${owner%%:*}"
 done | sort -u)
