@@ -7,6 +7,7 @@
 #include "media/music_clock.h"
 #include "media/picture_loader.h"
 #include "media/picture_upload.h"
+#include "media/show.h"
 #include "media/texture_set.h"
 #include "scenes/scene_chain.h"
 
@@ -22,7 +23,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     // The pictures decode on the other cores while the window is made, in
     // the order the show needs them.
-    StartPictureDecoding(WindowHeight, FirstMoments());
+    StartPictureDecoding(WindowHeight, FirstMoments(CurrentShow()));
     if (!CreateRenderWindow(WindowTitle, WindowWidth, WindowHeight, 32, FullscreenMode)) {
         return 1;
     }

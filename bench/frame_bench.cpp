@@ -48,25 +48,36 @@ double Rate(const std::function<void()>& frame) {
     return frames / (WallSeconds() - start);
 }
 
+// A picture of the built-in show by its file name.
+GLuint Texture(const char* name) {
+    const std::vector<ShowPicture>& pictures = CurrentShow().pictures;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (FileName(pictures[i].file) == name) {
+            return PictureTexture(static_cast<int>(i));
+        }
+    }
+    return 0;
+}
+
 // The same quads, drawn straight, without the scenes' logic.
 void BareLogo() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(0, -1.8f, -LogoDistance);
-    DrawTexturedQuad(LogoTexture, LogoQuad);
+    DrawTexturedQuad(Texture("qorlogo.jpg"), LogoQuad);
 }
 
 void BareMain(GLuint photo, float x, float y, float z, float reference) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(SpectrumBuffer[1] * 0.8f, SpectrumBuffer[4] * 0.5f, -BackgroundDistance);
-    DrawTexturedQuad(BackgroundTexture, UnitQuad);
+    DrawTexturedQuad(Texture("KX07.jpg"), UnitQuad);
     glClear(GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(0, SlowClock / 46.0f - 2.0f, -LyricsDistance);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.4f);
-    DrawTexturedQuad(LyricsTexture, UnitQuad);
+    DrawTexturedQuad(Texture("Lyrics.png"), UnitQuad);
     glClear(GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glAlphaFunc(GL_GREATER, reference);
@@ -80,7 +91,7 @@ void BareCredits() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(-0.35f, 0, -CreditsDistance);
-    DrawTexturedQuad(JubCredsTexture, CreditsQuad);
+    DrawTexturedQuad(Texture("JubCreds.jpg"), CreditsQuad);
 }
 
 void Compare(const char* what, uint64_t position, int scene, const std::function<void()>& bare) {
@@ -172,10 +183,10 @@ int main(int argc, char** argv) {
 
     std::printf("800 x 600, llvmpipe, vsync off, %.0f s a measurement\n", Seconds);
     Compare("opening logo (rising)", 1000000, 1, BareLogo);
-    Compare("main section, flip frame", 5000000, 2, [] { BareMain(FlipFrameA, 0, 0, -PhotoLayerDistance, 0.4f); });
+    Compare("main section, flip frame", 5000000, 2, [] { BareMain(Texture("Dwip1.png"), 0, 0, -PhotoLayerDistance, 0.4f); });
     Compare("main section, swaying picture", 10000000, 2, [] {
         const float swing = static_cast<float>(std::sin(static_cast<double>(SlowClock)));
-        BareMain(TuvrelTexture, swing, swing * 0.3f, -Picture(PictureId::Tuvrel).distance, 0.6f);
+        BareMain(Texture("DwipTuvrel.png"), swing, swing * 0.3f, -2.0f, 0.6f);
     });
     Compare("credits", 22500000, 3, BareCredits);
     std::printf("CPU per frame outside OpenGL (scene chain and music sampling): %.2f us (target below 50 us)\n",

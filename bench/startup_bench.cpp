@@ -18,7 +18,7 @@
 #include "app/render_window.h"
 #include "bench/bench_util.h"
 #include "media/music_clock.h"
-#include "media/picture_table.h"
+#include "media/show.h"
 #include "media/texture_set.h"
 #include "scenes/scene_chain.h"
 
@@ -32,8 +32,8 @@ struct Frame {
     float position;   // the music it was drawn with
 };
 std::vector<Frame> Frames;
-double UploadedAt[PictureCount] = {};  // music seconds when each texture appeared
-bool Uploaded[PictureCount] = {};
+std::vector<double> UploadedAt;  // music seconds when each texture appeared
+std::vector<bool> Uploaded;
 
 bool AllUploaded() {
     return std::all_of(std::begin(Uploaded), std::end(Uploaded), [](bool done) { return done; });
@@ -46,15 +46,18 @@ extern "C" BOOL __real__Z11SwapBuffersP5HDC__(HDC dc);
 extern "C" BOOL __wrap__Z11SwapBuffersP5HDC__(HDC dc) {
     const BOOL swapped = __real__Z11SwapBuffersP5HDC__(dc);
     Frames.push_back(Frame{GlobalFrameTimer.Now() - GlobalFrameTimer.StartTime(), MusicPosition});
-    for (int i = 0; i < PictureCount; ++i) {
-        if (!Uploaded[i] && *PictureTextures[i] != 0) {
+    const size_t count = CurrentShow().pictures.size();
+    Uploaded.resize(count, false);
+    UploadedAt.resize(count, 0.0);
+    for (size_t i = 0; i < count; ++i) {
+        if (!Uploaded[i] && PictureTexture(static_cast<int>(i)) != 0) {
             Uploaded[i] = true;
             UploadedAt[i] = MusicPosition / BytesPerSecond;
         }
     }
     // Until every picture is up; a picture that never comes (a missing file)
     // is given until the last first moment.
-    const PictureMoments moments = FirstMoments();
+    const std::vector<float> moments = FirstMoments(CurrentShow());
     const float last = *std::max_element(moments.begin(), moments.end());
     if (MusicPosition >= RunSeconds * BytesPerSecond && (AllUploaded() || MusicPosition > last)) {
         KeyTable[VK_ESCAPE] = true;
@@ -85,12 +88,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const PictureMoments moments = FirstMoments();
+    const std::vector<float> moments = FirstMoments(CurrentShow());
     std::printf("logo on screen (first frame) after   %7.1f ms from process start\n", Frames.front().at * 1000);
     std::printf("peak memory                          %7.1f MiB\n", peak);
     double latest = 1e9;
     const char* latestName = "";
-    for (int i = 0; i < PictureCount; ++i) {
+    const Show& show = CurrentShow();
+    for (size_t i = 0; i < moments.size(); ++i) {
         const double moment = moments[i] / BytesPerSecond;
         if (moment <= 0.0) {
             continue;  // on screen from the first frame: uploaded at start-up
@@ -98,12 +102,12 @@ int main(int argc, char** argv) {
         const double slack = moment - UploadedAt[i];
         if (slack < latest) {
             latest = slack;
-            latestName = PictureName(PictureTable[i]);
+            latestName = show.pictures[i].file.c_str();
         }
     }
     std::printf("latest slack                         %7.1f s before its moment (%s)\n", latest, latestName);
-    for (int i = 0; i < PictureCount; ++i) {
-        std::printf("  %-20s first shown at %6.1f s, uploaded by %5.1f s of music\n", PictureName(PictureTable[i]),
+    for (size_t i = 0; i < moments.size(); ++i) {
+        std::printf("  %-25s first shown at %6.1f s, uploaded by %5.1f s of music\n", show.pictures[i].file.c_str(),
                     moments[i] / BytesPerSecond, UploadedAt[i]);
     }
 

@@ -21,7 +21,7 @@
 #include "media/graphics_setup.h"
 #include "media/music.h"
 #include "media/picture_loader.h"
-#include "media/picture_table.h"
+#include "media/show.h"
 #include "media/texture_set.h"
 #include "scenes/scene_chain.h"
 #include "stop_signals.h"
@@ -146,7 +146,7 @@ std::string CheckNotThere(const CaptureOptions& options, const Range& range) {
 void ReportMusic(bool music, bool video) {
     if (!music) {
         std::fprintf(stderr, "dwip-capture: %s is missing or unreadable: the pictures keep their timeline%s\n",
-                     DataPath(MusicPath).c_str(), video ? " and the video has no sound" : ", without the music's spectrum");
+                     MusicFilePath(CurrentShow()).c_str(), video ? " and the video has no sound" : ", without the music's spectrum");
     }
 }
 

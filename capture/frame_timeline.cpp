@@ -5,6 +5,7 @@
 
 #include "gl.h"
 #include "media/music_clock.h"
+#include "media/show.h"
 #include "scenes/scene_chain.h"
 #include "scenes/scenes.h"
 
@@ -19,7 +20,8 @@ int64_t FrameAt(double seconds, int fps) {
 
 int64_t PresentationFrames(int fps) {
     int64_t frame = 0;
-    while (static_cast<double>(BytesToPosition(FramePosition(frame, fps))) < CreditsEnd) {
+    const double end = CurrentShow().credits.end;
+    while (static_cast<double>(BytesToPosition(FramePosition(frame, fps))) < end) {
         ++frame;
     }
     // The frame the credits end in is shown too: black.

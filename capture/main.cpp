@@ -4,6 +4,7 @@
 
 #include "capture/capture.h"
 #include "media/data_folder.h"
+#include "media/show_check.h"
 
 int main(int argc, char** argv) {
     CaptureOptions options;
@@ -20,6 +21,12 @@ int main(int argc, char** argv) {
         std::printf("dwip-capture %s\n", DWIP_THIS_VERSION);
         return 0;
     }
-    FindDataFolder("dwip-capture");
+    std::string problem;
+    if (!UseShow(options.show, &problem)) {
+        return 1;  // every problem is on standard error
+    }
+    if (options.show.empty() && CurrentShow().folder.empty()) {
+        FindDataFolder("dwip-capture");
+    }
     return RunCapture(options);
 }

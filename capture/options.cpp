@@ -86,7 +86,8 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions* options, std::st
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool takesValue =
-            arg == "--fps" || arg == "--size" || arg == "--from" || arg == "--to" || arg == "--at" || arg == "--sheet";
+            arg == "--fps" || arg == "--size" || arg == "--from" || arg == "--to" || arg == "--at" || arg == "--sheet" ||
+            arg == "--show";
         if (takesValue && i + 1 >= argc) {
             *error = arg + " needs a value";
             return false;
@@ -116,6 +117,8 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions* options, std::st
         } else if (arg == "--at") {
             valid = ParseSeconds(value, &options->at);
             atGiven = true;
+        } else if (arg == "--show") {
+            options->show = value;
         } else if (arg == "--sheet") {
             valid = ParseInt(value, 1, 100, &options->sheetTiles);
         } else if (arg.size() > 1 && arg[0] == '-') {

@@ -7,6 +7,7 @@ struct CaptureOptions {
     enum Mode { Video, Sequence, Still, Sheet };
     Mode mode = Video;
     std::string out;
+    std::string show;  // a show file; "" for show.toml here or the built-in show
     int fps = 60;
     int width = 800;  // of the output; of each thumbnail for a sheet
     int height = 600;

@@ -1,7 +1,6 @@
 #include "media/music.h"
 
-#include "media/data_folder.h"
-#include "media/picture_table.h"
+#include "media/show.h"
 
 bool MusicStartPending = true;
 
@@ -20,7 +19,7 @@ void StartMusic(HWND window) {
     if (!BASS_Init(1, 44100, 0, window, nullptr)) {
         ShowMusicError("Bass init failed! Remembered the bass.dll file?");
     }
-    MusicStream = BASS_StreamCreateFile(FALSE, DataPath(MusicPath).c_str(), 0, 0, BASS_STREAM_PRESCAN);
+    MusicStream = BASS_StreamCreateFile(FALSE, MusicFilePath(CurrentShow()).c_str(), 0, 0, BASS_STREAM_PRESCAN);
     if (MusicStream == 0) {
         ShowMusicError("Bass file loading failed!");
     }
@@ -36,5 +35,5 @@ void ReleaseMusic() {
 }
 
 HSTREAM OpenMusicForDecoding() {
-    return BASS_StreamCreateFile(FALSE, DataPath(MusicPath).c_str(), 0, 0, BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
+    return BASS_StreamCreateFile(FALSE, MusicFilePath(CurrentShow()).c_str(), 0, 0, BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-ScreenArea AreaOnScreen(const PictureEntry& picture, int pictureHeight) {
+ScreenArea AreaOnScreen(const ShowPicture& picture, int pictureHeight) {
     const double pixelsPerUnit = pictureHeight / (2.0 * picture.distance * std::tan(M_PI / 8.0));
     return ScreenArea{static_cast<int>(std::ceil(picture.quad.Width() * pixelsPerUnit)),
                       static_cast<int>(std::ceil(picture.quad.Height() * pixelsPerUnit))};

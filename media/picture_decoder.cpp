@@ -191,8 +191,11 @@ bool DecodeStored(std::string_view bytes, ScreenArea area, Pixels* picture, int*
 
 DecodedPicture ForScreen(Pixels& picture, int orientation, ScreenArea area, std::string problem) {
     ApplyOrientation(picture, orientation);
+    const float aspect = static_cast<float>(FullWidth(picture)) / static_cast<float>(std::max(1, FullHeight(picture)));
     ReduceForScreen(picture, area);
-    return Result(picture, std::move(problem));
+    DecodedPicture decoded = Result(picture, std::move(problem));
+    decoded.aspect = aspect;
+    return decoded;
 }
 
 DecodedPicture DecodeFile(const std::string& path, ScreenArea area) {

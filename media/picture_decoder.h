@@ -16,6 +16,7 @@ struct DecodedPicture {
     int width = 0;   // 0: nothing to show
     int height = 0;
     bool transparent = false;     // has an alpha that is not 255 throughout
+    float aspect = 0.0f;          // the file's own width over its height, upright
     PixelBuffer pixels;  // RGBA, rows from the bottom up
     std::string problem;          // what is wrong with the file, "" when nothing
 };

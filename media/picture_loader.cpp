@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-#include "media/data_folder.h"
+#include "media/show.h"
 #include "stop_signals.h"
 
 namespace {
@@ -33,15 +33,22 @@ void LowerThisThreadsPriority() {
 
 class PictureDecoding {
 public:
-    PictureDecoding(int pictureHeight, const PictureMoments& firstShown)
-        : height(pictureHeight), moments(firstShown), slots(PictureCount), order(PictureCount) {
+    PictureDecoding(int pictureHeight, const std::vector<float>& firstShown)
+        : height(pictureHeight), count(static_cast<int>(CurrentShow().pictures.size())), slots(count), order(count) {
+        const Show& show = CurrentShow();
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(PicturePath(show, i));
+            areas.push_back(AreaOnScreen(show.pictures[static_cast<size_t>(i)], height));
+        }
+        moments = firstShown;
+        moments.resize(static_cast<size_t>(count), 0.0f);
         // The order the show first needs them in; at the same moment, load order.
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return moments[a] < moments[b]; });
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned count = std::min<unsigned>(cores, PictureCount);
-        allowedWorkers = static_cast<int>(count);
-        for (unsigned i = 0; i < count; ++i) {
+        const unsigned threads = std::min<unsigned>(cores, static_cast<unsigned>(std::max(1, count)));
+        allowedWorkers = static_cast<int>(threads);
+        for (unsigned i = 0; i < threads; ++i) {
             workers.emplace_back([this, i] { Work(static_cast<int>(i)); });
         }
     }
@@ -57,7 +64,7 @@ public:
         }
     }
 
-    float Moment(int i) const { return moments[i]; }
+    float Moment(int i) const { return i >= 0 && i < count ? moments[i] : 0.0f; }
 
     std::string Problem(int i) {
         std::unique_lock<std::mutex> guard(lock);
@@ -107,7 +114,7 @@ private:
     };
 
     void Check(int i) {
-        std::string problem = StopSignal() != 0 ? "" : CheckPictureFile(DataPath(PictureTable[i].path));
+        std::string problem = StopSignal() != 0 ? "" : CheckPictureFile(paths[i]);
         std::lock_guard<std::mutex> guard(lock);
         slots[i].checked = true;
         slots[i].problem = std::move(problem);
@@ -119,7 +126,7 @@ private:
         // nothing decoded: its problem has been told, or nothing is to be said.
         DecodedPicture picture;
         if (StopSignal() == 0 && Problem(i).empty()) {
-            picture = DecodePicture(DataPath(PictureTable[i].path), AreaOnScreen(PictureTable[i], height));
+            picture = DecodePicture(paths[i], areas[i]);
         }
         std::lock_guard<std::mutex> guard(lock);
         slots[i].picture = std::move(picture);
@@ -149,7 +156,7 @@ private:
 
     void Work(int index) {
         // Every header first: what cannot be shown is known at start-up.
-        for (int i = nextCheck++; i < PictureCount; i = nextCheck++) {
+        for (int i = nextCheck++; i < count; i = nextCheck++) {
             Check(i);
         }
         bool lowered = false;
@@ -172,7 +179,10 @@ private:
     }
 
     const int height;
-    const PictureMoments moments;
+    const int count;
+    std::vector<std::string> paths;
+    std::vector<ScreenArea> areas;
+    std::vector<float> moments;
     std::atomic<int> nextCheck{0};
     std::atomic<bool> stopping{false};
     std::atomic<bool> background{false};
@@ -188,7 +198,7 @@ std::unique_ptr<PictureDecoding> Decoding;
 
 }  // namespace
 
-void StartPictureDecoding(int pictureHeight, const PictureMoments& moments) {
+void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments) {
     if (!Decoding) {
         Decoding = std::make_unique<PictureDecoding>(pictureHeight, moments);
     }

@@ -1,4 +1,4 @@
-// The eighteen pictures decoded from the moment the program starts: every
+// The show's pictures decoded from the moment the program starts: every
 // file's header checked first, then, while the window and the rendering
 // context are being made, only the pictures the show opens with; the rest in
 // the order the presentation first shows them once it runs, on every core
@@ -6,17 +6,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "media/picture_decoder.h"
-#include "media/picture_table.h"
 
-// Every picture due at the start: what the capture and the tests ask for.
-inline constexpr PictureMoments AllAtStart{};
-
-// Starts checking and decoding every picture for a picture area
-// `pictureHeight` pixels high; `moments` says when each is first shown, in
-// bytes of music. Only the first call counts.
-void StartPictureDecoding(int pictureHeight, const PictureMoments& moments = AllAtStart);
+// Starts checking and decoding every picture of the current show for a
+// picture area `pictureHeight` pixels high; `moments` says when each is
+// first shown, in bytes of music (none: all at the start, as the capture and
+// the tests ask). Only the first call counts.
+void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments = {});
 
 // When picture i is first shown (0 before decoding has started).
 float PictureMoment(int i);

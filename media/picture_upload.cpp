@@ -7,11 +7,12 @@
 #include <iterator>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "gl.h"
-#include "media/data_folder.h"
 #include "media/music_bytes.h"
 #include "media/picture_loader.h"
+#include "media/show.h"
 #include "media/texture_set.h"
 
 namespace {
@@ -26,7 +27,7 @@ double Now() {
 }
 
 void ReportPicture(int i, const std::string& problem) {
-    std::fprintf(stderr, "%s: %s\n", DataPath(PictureTable[i].path).c_str(), problem.c_str());
+    std::fprintf(stderr, "%s: %s\n", PicturePath(CurrentShow(), i).c_str(), problem.c_str());
 }
 
 // The picture whose texture is being filled, band by band.
@@ -38,9 +39,9 @@ struct Upload {
 };
 
 GLint MaxSide = 0;
-bool Settled[PictureCount] = {};  // uploaded, or never to be
+std::vector<bool> Settled;  // uploaded, or never to be
 // The pictures in the order the show first needs them.
-int NeedOrder[PictureCount] = {};
+std::vector<int> NeedOrder;
 Upload Current;
 
 // Starts picture i's texture, or settles it with nothing to show: what is
@@ -95,7 +96,10 @@ void Continue(double deadline) {
         Current.rows += rows;
     }
     if (Current.rows == pixels.height) {
-        *PictureTextures[Current.picture] = Current.texture;
+        PictureTextures[static_cast<size_t>(Current.picture)] = Current.texture;
+        if (pixels.aspect > 0.0f) {
+            PictureAspects[static_cast<size_t>(Current.picture)] = pixels.aspect;
+        }
         Settled[Current.picture] = true;
         Current = Upload{};
     }
@@ -116,18 +120,21 @@ void Finish(int i) {
 
 void UploadStartPictures() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &MaxSide);
+    const int count = static_cast<int>(CurrentShow().pictures.size());
+    Settled.assign(static_cast<size_t>(count), false);
+    NeedOrder.resize(static_cast<size_t>(count));
     std::iota(std::begin(NeedOrder), std::end(NeedOrder), 0);
     std::stable_sort(std::begin(NeedOrder), std::end(NeedOrder),
                      [](int a, int b) { return PictureMoment(a) < PictureMoment(b); });
     // Every file whose header is wrong is named now, in load order.
-    for (int i = 0; i < PictureCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         const std::string problem = PictureFileProblem(i);
         Settled[i] = !problem.empty();
         if (!problem.empty()) {
             ReportPicture(i, problem + "; not shown");
         }
     }
-    for (int i = 0; i < PictureCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!Settled[i] && PictureMoment(i) <= 0.0f) {
             Finish(i);
         }
@@ -145,7 +152,7 @@ void UploadPictures(float position) {
         const double start = Now();
         Finish(i);
         std::fprintf(stderr, "%s: not ready when first shown, at %.1f s of music; that frame waited %.0f ms\n",
-                     DataPath(PictureTable[i].path).c_str(), PictureMoment(i) / MusicBytesPerSecond, (Now() - start) * 1000.0);
+                     PicturePath(CurrentShow(), i).c_str(), PictureMoment(i) / MusicBytesPerSecond, (Now() - start) * 1000.0);
     }
     const double deadline = Now() + UploadBudgetSeconds;
     for (int i : NeedOrder) {
@@ -163,7 +170,7 @@ void UploadPictures(float position) {
 }
 
 void ForgetPictureUploads() {
-    std::fill(std::begin(Settled), std::end(Settled), false);
+    Settled.assign(Settled.size(), false);
     Current = Upload{};
     MaxSide = 0;
 }

@@ -5,36 +5,13 @@
 #include "media/picture_loader.h"
 #include "media/picture_upload.h"
 
-GLuint LogoTexture = 0;
-GLuint VekCredsTexture = 0;
-GLuint JubCredsTexture = 0;
-GLuint SnurfelsCredsTexture = 0;
-GLuint QuillackCredsTexture = 0;
-GLuint ZephruntCredsTexture = 0;
-GLuint EndPictureTexture = 0;
-GLuint FlipFrameA = 0;
-GLuint FlipFrameB = 0;
-GLuint TuvrelTexture = 0;
-GLuint NerdTexture = 0;
-GLuint LyricsTexture = 0;
-GLuint BackgroundTexture = 0;
-GLuint DemosceneTexture = 0;
-GLuint Vacation1Texture = 0;
-GLuint Vacation2Texture = 0;
-GLuint Vacation3Texture = 0;
-GLuint AssTexture = 0;
-
 GLuint BlankTexture1 = 0;
 GLuint BlankTexture2 = 0;
 GLuint BlankTexture3 = 0;
 GLuint BlankTexture4 = 0;
 
-GLuint* const PictureTextures[PictureCount] = {
-    &LogoTexture,        &VekCredsTexture,      &JubCredsTexture,   &SnurfelsCredsTexture, &QuillackCredsTexture,
-    &ZephruntCredsTexture, &EndPictureTexture,  &FlipFrameA,        &FlipFrameB,           &TuvrelTexture,
-    &NerdTexture,        &LyricsTexture,        &BackgroundTexture, &DemosceneTexture,     &Vacation1Texture,
-    &Vacation2Texture,   &Vacation3Texture,     &AssTexture,
-};
+std::vector<GLuint> PictureTextures;
+std::vector<float> PictureAspects;
 
 namespace {
 
@@ -56,6 +33,8 @@ void LoadTextureSet(int pictureHeight) {
     // Decoding on other threads since start-up; what the first frame shows is
     // uploaded now, the rest between frames (UploadPictures).
     StartPictureDecoding(pictureHeight);
+    PictureTextures.assign(CurrentShow().pictures.size(), 0);
+    PictureAspects.assign(CurrentShow().pictures.size(), 1.0f);
     UploadStartPictures();
 
     for (GLuint* blank : BlankTextures) {
@@ -75,9 +54,7 @@ void ReleaseTextureSet() {
     // This runs after the rendering context is gone and took every texture's
     // storage with it; no OpenGL call may be made now. Only the names remain
     // to let go, and any decoding not yet taken.
-    for (GLuint* texture : PictureTextures) {
-        *texture = 0;
-    }
+    PictureTextures.assign(PictureTextures.size(), 0);
     for (GLuint* blank : BlankTextures) {
         *blank = 0;
     }

@@ -1,38 +1,31 @@
-// The textures of the pictures and the four blank ones.
+// The textures of the show's pictures and the four blank ones.
 #pragma once
 
-#include "gl.h"
-#include "media/picture_table.h"
+#include <vector>
 
-extern GLuint LogoTexture;
-extern GLuint VekCredsTexture;
-extern GLuint JubCredsTexture;
-extern GLuint SnurfelsCredsTexture;
-extern GLuint QuillackCredsTexture;
-extern GLuint ZephruntCredsTexture;
-extern GLuint EndPictureTexture;
-extern GLuint FlipFrameA;
-extern GLuint FlipFrameB;
-extern GLuint TuvrelTexture;
-extern GLuint NerdTexture;
-extern GLuint LyricsTexture;
-extern GLuint BackgroundTexture;
-extern GLuint DemosceneTexture;
-extern GLuint Vacation1Texture;
-extern GLuint Vacation2Texture;
-extern GLuint Vacation3Texture;
-extern GLuint AssTexture;
+#include "gl.h"
+
+#include "media/show.h"
 
 extern GLuint BlankTexture1;
 extern GLuint BlankTexture2;
 extern GLuint BlankTexture3;
 extern GLuint BlankTexture4;
 
-// The texture variable of each picture, in the table's order.
-extern GLuint* const PictureTextures[PictureCount];
+// The texture of each of the current show's pictures (0 until it is
+// uploaded, or when it cannot be shown), and its width over its height as
+// the file has it upright.
+extern std::vector<GLuint> PictureTextures;
+extern std::vector<float> PictureAspects;
 
-inline GLuint PictureTexture(PictureId picture) {
-    return *PictureTextures[PictureIndex(picture)];
+inline GLuint PictureTexture(int picture) {
+    const size_t i = static_cast<size_t>(picture);
+    return i < PictureTextures.size() ? PictureTextures[i] : 0;
+}
+
+inline float PictureAspect(int picture) {
+    const size_t i = static_cast<size_t>(picture);
+    return i < PictureAspects.size() ? PictureAspects[i] : 1.0f;
 }
 
 // The pictures, decoded for a picture area `pictureHeight` pixels high (those

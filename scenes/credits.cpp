@@ -1,30 +1,11 @@
 #include "gl.h"
 #include "media/music_clock.h"
-#include "media/picture_table.h"
-#include "scenes/scenes.h"
+#include "media/show.h"
 #include "scenes/draw_picture.h"
+#include "scenes/scenes.h"
 
 bool CreditsLatch = true;
 double CreditsEnd = 25468056.0;
-
-namespace {
-
-struct Slide {
-    float start;  // inclusive, bytes of music
-    float end;    // exclusive
-    PictureId picture;
-};
-
-const Slide Slides[] = {
-    {21727784.0f, 22397784.0f, PictureId::VekCreds},
-    {22397784.0f, 22997784.0f, PictureId::JubCreds},
-    {22997784.0f, 23597784.0f, PictureId::SnurfelsCreds},
-    {23597784.0f, 24197784.0f, PictureId::QuillackCreds},
-    {24197784.0f, 24797784.0f, PictureId::ZephruntCreds},
-    {24797784.0f, 25468056.0f, PictureId::EndPicture},
-};
-
-}  // namespace
 
 int CreditsScene() {
     if (CreditsLatch) {
@@ -37,7 +18,7 @@ int CreditsScene() {
     glLoadIdentity();
     glTranslatef(-0.35f, 0.0f, -CreditsDistance);
 
-    for (const Slide& slide : Slides) {
+    for (const Slide& slide : CurrentShow().credits.slides) {
         if (slide.start <= MusicPosition && MusicPosition < slide.end) {
             DrawPicture(slide.picture);
         }
@@ -47,13 +28,4 @@ int CreditsScene() {
         CreditsLatch = true;
     }
     return 1;
-}
-
-float FirstSlideMoment(PictureId picture) {
-    for (const Slide& slide : Slides) {
-        if (slide.picture == picture) {
-            return slide.start;
-        }
-    }
-    return -1.0f;
 }

@@ -2,30 +2,36 @@
 #pragma once
 
 #include "gl.h"
-#include "media/picture_table.h"
+#include "media/show.h"
 #include "media/texture_set.h"
 
-// Binds the texture and draws it on the quad at z 0. A picture that did not
-// load (texture 0) is not drawn at all, so what lies behind it shows, rather
-// than an untextured white quad.
-inline void DrawTexturedQuad(GLuint texture, const Quad& quad) {
+// Binds the texture and draws the part of it between `s0..s1` across and
+// `t0..t1` up on the quad at z 0. A picture that did not load (texture 0) is
+// not drawn at all, so what lies behind it shows, rather than an untextured
+// white quad.
+inline void DrawTexturedQuad(GLuint texture, const Quad& quad, float s0 = 0.0f, float t0 = 0.0f, float s1 = 1.0f,
+                             float t1 = 1.0f) {
     if (texture == 0) {
         return;
     }
     glBindTexture(GL_TEXTURE_2D, texture);
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
+    glTexCoord2f(s0, t0);
     glVertex3f(quad.left, quad.bottom, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
+    glTexCoord2f(s1, t0);
     glVertex3f(quad.right, quad.bottom, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
+    glTexCoord2f(s1, t1);
     glVertex3f(quad.right, quad.top, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
+    glTexCoord2f(s0, t1);
     glVertex3f(quad.left, quad.top, 0.0f);
     glEnd();
 }
 
-// A picture of the set on its own quad.
-inline void DrawPicture(PictureId picture) {
-    DrawTexturedQuad(PictureTexture(picture), Picture(picture).quad);
+// A picture of the current show on its own quad, stretched over it.
+inline void DrawPicture(int picture) {
+    DrawTexturedQuad(PictureTexture(picture), CurrentShow().pictures[static_cast<size_t>(picture)].quad);
 }
+
+// A photo fitted to its quad: stretched, cropped from its centre to fill it,
+// or whole and centred with the rest of the quad left undrawn.
+void DrawFittedPicture(int picture, Fit fit);

@@ -1,20 +1,17 @@
 #include "gl.h"
 #include "media/music_clock.h"
-#include "media/picture_table.h"
+#include "media/show.h"
 #include "scenes/scenes.h"
 #include "scenes/draw_picture.h"
 
 bool MainSectionLatch = true;
 float MainSectionEnd = 21727784.0f;
 
-namespace {
-const float LyricsAlphaReference = 0.4f;
-}
-
 int MainSectionScene() {
     if (MainSectionLatch) {
         return 0;
     }
+    const auto& section = CurrentShow().main;
     if (MainSectionEnd <= MusicPosition) {
         MainSectionLatch = true;
         CreditsLatch = false;
@@ -25,16 +22,16 @@ int MainSectionScene() {
     glLoadIdentity();
 
     // Background, pushed right and up by two bins of the spectrum.
-    glTranslatef(SpectrumBuffer[1] * 0.8f, SpectrumBuffer[4] * 0.5f, -BackgroundDistance);
-    DrawPicture(PictureId::Background);
+    glTranslatef(SpectrumBuffer[1] * section.shakeX, SpectrumBuffer[4] * section.shakeY, -BackgroundDistance);
+    DrawPicture(section.background);
 
     // Lyrics sheet, rising slowly; its clear parts let the background through.
     glClear(GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    glTranslatef(0.0f, SlowClock / 46.0f - 2.0f, -LyricsDistance);
+    glTranslatef(0.0f, SlowClock / section.lyricsScrollDivisor + section.lyricsScrollOffset, -LyricsDistance);
     glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, LyricsAlphaReference);
-    DrawPicture(PictureId::Lyrics);
+    glAlphaFunc(GL_GREATER, section.lyricsAlphaReference);
+    DrawPicture(section.lyrics);
 
     glClear(GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();

@@ -1,36 +1,18 @@
-// The state of a presentation that has not yet begun, and when it first
-// shows each picture.
+// The state of a presentation that has not yet begun.
 #include "media/music_clock.h"
+#include "media/show.h"
 #include "scenes/scene_chain.h"
 #include "scenes/scenes.h"
 
 void ResetPresentation() {
+    const Show& show = CurrentShow();
+    OpeningLogoEnd = show.logo.end;
+    MainSectionEnd = show.main.end;
+    CreditsEnd = show.credits.end;
     OpeningLogoLatch = false;
     LogoRising = true;
     LogoFrozenClock = 0.0f;
     MainSectionLatch = true;
     CreditsLatch = true;
     ResetMusicClock();
-}
-
-PictureMoments FirstMoments() {
-    PictureMoments moments{};
-    for (const PictureEntry& picture : PictureTable) {
-        float& moment = moments[PictureIndex(picture.id)];
-        switch (picture.scene) {
-        case DrawnBy::OpeningLogo:
-            moment = 0.0f;
-            break;
-        case DrawnBy::MainSection:
-            moment = OpeningLogoEnd;
-            break;
-        case DrawnBy::PhotoSchedule:
-            moment = FirstPhotoMoment(picture.id);
-            break;
-        case DrawnBy::Credits:
-            moment = FirstSlideMoment(picture.id);
-            break;
-        }
-    }
-    return moments;
 }

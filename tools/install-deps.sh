@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libepoxy-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
-  libturbojpeg0-dev libspng-dev libexif-dev libjpeg-dev
+  libturbojpeg0-dev libspng-dev libexif-dev libjpeg-dev libtomlplusplus-dev
   libmpg123-dev libsndfile1-dev libkissfft-dev libmp3lame-dev libpulse-dev
   libavformat-dev libavcodec-dev libswscale-dev ffmpeg
   googletest libgtest-dev

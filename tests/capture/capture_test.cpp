@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "media/picture_table.h"
+#include "media/show.h"
 #include "tests/support/mp3_fixture.h"
 #include "tests/support/picture_colours.h"
 #include "tests/support/picture_fixture.h"
@@ -26,9 +26,9 @@ namespace {
 // Every picture's file name with its colour.
 const std::map<std::string, Rgb> Colours = [] {
     std::map<std::string, Rgb> colours;
-    for (const PictureEntry& picture : PictureTable) {
-        const PictureColour c = ColourOf(picture.id);
-        colours[PictureName(picture)] = Rgb{c.r, c.g, c.b};
+    for (const ShowPicture& picture : BuiltInShow().pictures) {
+        const PictureColour c = ColourOf(FileName(picture.file));
+        colours[FileName(picture.file)] = Rgb{c.r, c.g, c.b};
     }
     return colours;
 }();
@@ -89,11 +89,12 @@ protected:
     }
 
     void SampleMedia() {
-        for (const PictureEntry& picture : PictureTable) {
-            const std::string file = PictureName(picture);
-            ASSERT_EQ(symlink((std::string(SAMPLE_MEDIA_DIR) + "/" + file).c_str(), (dir + "/" + picture.path).c_str()), 0);
+        const Show show = BuiltInShow();
+        for (const ShowPicture& picture : show.pictures) {
+            const std::string file = FileName(picture.file);
+            ASSERT_EQ(symlink((std::string(SAMPLE_MEDIA_DIR) + "/" + file).c_str(), (dir + "/" + picture.file).c_str()), 0);
         }
-        ASSERT_EQ(symlink(SAMPLE_MEDIA_DIR "/Fast.mp3", (dir + "/" + MusicPath).c_str()), 0);
+        ASSERT_EQ(symlink(SAMPLE_MEDIA_DIR "/Fast.mp3", (dir + "/" + show.music).c_str()), 0);
     }
 
     // Runs dwip-capture in the test's folder with no display; `prefix` goes

@@ -9,6 +9,7 @@
 #include "media/music.h"
 #include "media/picture_loader.h"
 #include "media/picture_upload.h"
+#include "media/show.h"
 #include "media/texture_set.h"
 #include "scenes/scene_chain.h"
 #include "scenes/scenes.h"
@@ -50,9 +51,9 @@ void ResetPresentationDoubles() {
 // The clock the loop reads: each sample moves it on by 1000 bytes.
 float MusicPosition = 0.0f;
 
-void StartPictureDecoding(int pictureHeight, const PictureMoments& moments) {
+void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments) {
     LogCall("StartPictureDecoding " + std::to_string(pictureHeight) +
-            (moments == FirstMoments() ? " in the order of need" : " other"));
+            (moments == FirstMoments(CurrentShow()) ? " in the order of need" : " other"));
 }
 
 void UploadPictures(float position) {
@@ -89,15 +90,6 @@ void ReleaseMusic() {
 
 void ResetPresentation() {
     LogCall("ResetPresentation");
-}
-
-// The logo at once, every other picture a moment of its own later.
-PictureMoments FirstMoments() {
-    PictureMoments moments{};
-    for (int i = 0; i < PictureCount; ++i) {
-        moments[i] = 1000.0f * static_cast<float>(i);
-    }
-    return moments;
 }
 
 int OpeningLogoScene() {

@@ -31,10 +31,32 @@ GLint Integer(GLenum what) {
 }
 
 std::vector<GLuint> ImageTextures() {
-    return {LogoTexture,      VekCredsTexture,  JubCredsTexture,  SnurfelsCredsTexture, QuillackCredsTexture,
-            ZephruntCredsTexture, EndPictureTexture, FlipFrameA,   FlipFrameB,           TuvrelTexture,
-            NerdTexture,      LyricsTexture,    BackgroundTexture, DemosceneTexture,    Vacation1Texture,
-            Vacation2Texture, Vacation3Texture, AssTexture};
+    return PictureTextures;
+}
+
+// The built-in show's picture with that file name.
+int Index(const std::string& name) {
+    const std::vector<ShowPicture>& pictures = CurrentShow().pictures;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (FileName(pictures[i].file) == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+const int PictureCount = static_cast<int>(BuiltInShow().pictures.size());
+
+GLuint TextureOf(const std::string& name) {
+    return PictureTexture(Index(name));
+}
+
+GLuint NerdTexture() {
+    return TextureOf("Nerd.jpg");
+}
+
+std::string PathOf(int i) {
+    return CurrentShow().pictures[static_cast<size_t>(i)].file;
 }
 
 using TextureSetTest = GlWindowTest;
@@ -49,9 +71,7 @@ TEST_F(TextureSetTest, LoadsEighteenDistinctTexturesAndFourBlankOnes) {
     const auto images = ImageTextures();
     const std::set<GLuint> distinct(images.begin(), images.end());
     EXPECT_EQ(distinct.size(), 18u);
-    for (int i = 0; i < PictureCount; ++i) {
-        EXPECT_EQ(PictureTexture(PictureTable[i].id), images[i]) << "the texture of " << PictureTable[i].path;
-    }
+    ASSERT_EQ(images.size(), 18u);
     for (GLuint name : images) {
         EXPECT_NE(name, 0u);
         EXPECT_TRUE(glIsTexture(name));
@@ -117,8 +137,8 @@ TEST_F(TextureSetTest, LeavesTheWindowAsDrawTargetAndTheFixedStateSet) {
 }
 
 // The logo at once; every other picture at a moment of its own, from `first` bytes on.
-PictureMoments LaterMoments(float first) {
-    PictureMoments moments{};
+std::vector<float> LaterMoments(float first) {
+    std::vector<float> moments(static_cast<size_t>(PictureCount), 0.0f);
     for (int i = 1; i < PictureCount; ++i) {
         moments[i] = first + 1000.0f * static_cast<float>(i);
     }
@@ -131,7 +151,7 @@ TEST_F(TextureSetTest, OnlyTheOpeningPictureIsUploadedAtStartTheRestFollowBetwee
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Open());
     const auto atStart = ImageTextures();
-    EXPECT_NE(atStart[PictureIndex(PictureId::Logo)], 0u);
+    EXPECT_NE(atStart[static_cast<size_t>(Index("qorlogo.jpg"))], 0u);
     EXPECT_EQ(std::count(atStart.begin(), atStart.end(), 0u), PictureCount - 1) << "the others wait";
     // Frames before any of their moments: each pass uploads within its budget until all are there.
     // About a frame apart, for at most half a minute on a busy machine.
@@ -155,13 +175,13 @@ TEST_F(TextureSetTest, APictureNotReadyAtItsMomentIsWaitedForAndNamed) {
     UseSampleMedia();
     StartPictureDecoding(600, LaterMoments(1000.0f));
     ASSERT_TRUE(Open());
-    ASSERT_EQ(NerdTexture, 0u);
+    ASSERT_EQ(NerdTexture(), 0u);
     testing::internal::CaptureStderr();
     // A frame at 11500 bytes may show every picture due by then: the ten after the logo, Nerd the last of them.
     UploadPictures(11500.0f);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(NerdTexture, 0u);
-    EXPECT_TRUE(glIsTexture(NerdTexture));
+    EXPECT_NE(NerdTexture(), 0u);
+    EXPECT_TRUE(glIsTexture(NerdTexture()));
     EXPECT_NE(err.find("data/Nerd.jpg: not ready when first shown, at 0.1 s of music; that frame waited "),
               std::string::npos)
         << err;
@@ -174,11 +194,11 @@ TEST_F(TextureSetTest, AMissingPictureIsNamedAndTheRestLoad) {
     ASSERT_TRUE(Open());
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "data/Nerd.jpg: missing or unreadable; not shown\n");
-    EXPECT_EQ(NerdTexture, 0u);
+    EXPECT_EQ(NerdTexture(), 0u);
     const auto images = ImageTextures();
     for (int i = 0; i < PictureCount; ++i) {
-        if (i != PictureIndex(PictureId::Nerd)) {
-            EXPECT_NE(images[i], 0u) << PictureTable[i].path;
+        if (i != Index("Nerd.jpg")) {
+            EXPECT_NE(images[static_cast<size_t>(i)], 0u) << PathOf(i);
         }
     }
     EXPECT_TRUE(CallLog().empty()) << "no message box";
@@ -196,10 +216,8 @@ TEST_F(TextureSetTest, PicturesThatCannotGetTheirMemoryAreNamedAndStartUpGoesOn)
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(opened);
     for (int i = 0; i < PictureCount; ++i) {
-        EXPECT_NE(err.find(std::string(PictureTable[i].path) + ": not enough memory to decode it; not shown\n"),
-                  std::string::npos)
-            << err;
-        EXPECT_EQ(PictureTexture(PictureTable[i].id), 0u) << PictureTable[i].path;
+        EXPECT_NE(err.find(PathOf(i) + ": not enough memory to decode it; not shown\n"), std::string::npos) << err;
+        EXPECT_EQ(PictureTexture(i), 0u) << PathOf(i);
     }
     EXPECT_TRUE(CallLog().empty()) << "no message box";
 }
@@ -230,8 +248,8 @@ TEST_P(DamagedPictureTest, IsNamedOnStandardErrorAndStartUpGoesOn) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind(std::string("data/Demoscene.jpg: ") + GetParam().line, 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-    EXPECT_NE(LogoTexture, 0u);
-    EXPECT_NE(AssTexture, 0u);
+    EXPECT_NE(TextureOf("qorlogo.jpg"), 0u);
+    EXPECT_NE(TextureOf("Ass.jpg"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -286,7 +304,7 @@ struct VariantCase {
     const char* convertArgs;  // ImageMagick arguments for the picture written
     const char* written;      // its name as ImageMagick writes it, which picks the format
     const char* slot;         // the file of the program's it takes the place of
-    GLuint* texture;
+    const char* texture;  // the file of the picture whose texture is looked at
     int leftAlpha;  // alpha of the picture's left quarter, -1 where the format keeps none
 };
 
@@ -309,8 +327,8 @@ TEST_P(PictureVariantTest, LoadsWithItsColours) {
     ASSERT_TRUE(Open());
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "");
-    ASSERT_NE(*GetParam().texture, 0u) << err;
-    glBindTexture(GL_TEXTURE_2D, *GetParam().texture);
+    ASSERT_NE(TextureOf(GetParam().texture), 0u) << err;
+    glBindTexture(GL_TEXTURE_2D, TextureOf(GetParam().texture));
     const GLint width = TexLevel(GL_TEXTURE_WIDTH);
     const GLint height = TexLevel(GL_TEXTURE_HEIGHT);
     ASSERT_GT(width, 0);
@@ -344,18 +362,18 @@ TEST_P(PictureVariantTest, LoadsWithItsColours) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, PictureVariantTest,
     ::testing::Values(
-        VariantCase{"png_palette_with_transparency", "", "v.png8", "DwipTuvrel.png", &TuvrelTexture, 0},
+        VariantCase{"png_palette_with_transparency", "", "v.png8", "DwipTuvrel.png", "DwipTuvrel.png", 0},
         VariantCase{"png_grey", "-colorspace Gray -alpha off -define png:color-type=0", "v.png", "DwipTuvrel.png",
-                    &TuvrelTexture, -1},
-        VariantCase{"png_16_bit", "-depth 16", "v.png64", "DwipTuvrel.png", &TuvrelTexture, 128},
-        VariantCase{"png_interlaced", "-interlace PNG", "v.png", "DwipTuvrel.png", &TuvrelTexture, 128},
-        VariantCase{"jpeg_progressive", "-alpha off -interlace JPEG -quality 92", "v.jpg", "Nerd.jpg", &NerdTexture,
+                    "DwipTuvrel.png", -1},
+        VariantCase{"png_16_bit", "-depth 16", "v.png64", "DwipTuvrel.png", "DwipTuvrel.png", 128},
+        VariantCase{"png_interlaced", "-interlace PNG", "v.png", "DwipTuvrel.png", "DwipTuvrel.png", 128},
+        VariantCase{"jpeg_progressive", "-alpha off -interlace JPEG -quality 92", "v.jpg", "Nerd.jpg", "Nerd.jpg",
                     -1},
-        VariantCase{"jpeg_grey", "-alpha off -colorspace Gray -quality 92", "v.jpg", "Nerd.jpg", &NerdTexture, -1},
+        VariantCase{"jpeg_grey", "-alpha off -colorspace Gray -quality 92", "v.jpg", "Nerd.jpg", "Nerd.jpg", -1},
         // Prepared for print: YCCK, with Adobe's inverted ink.
-        VariantCase{"jpeg_ycck", "-alpha off -colorspace CMYK -quality 95", "v.jpg", "Nerd.jpg", &NerdTexture, -1},
+        VariantCase{"jpeg_ycck", "-alpha off -colorspace CMYK -quality 95", "v.jpg", "Nerd.jpg", "Nerd.jpg", -1},
         // Recognised by its contents, whatever its name.
-        VariantCase{"png_named_jpg", "", "v.png", "Nerd.jpg", &NerdTexture, 128}),
+        VariantCase{"png_named_jpg", "", "v.png", "Nerd.jpg", "Nerd.jpg", 128}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The texels of a texture, and the colour at a point of it as the picture
@@ -439,7 +457,7 @@ TEST_P(OrientationTest, AJpegIsShownUprightWhateverItsExifOrientation) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Open());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    const Texels texels(NerdTexture);
+    const Texels texels(NerdTexture());
     EXPECT_EQ(texels.width, 64);
     EXPECT_EQ(texels.height, 48);
     ExpectUpright(texels);
@@ -463,7 +481,7 @@ TEST_F(TextureSetTest, APngIsTurnedByItsExifChunkToo) {
     ASSERT_TRUE(ReadPng(dir + "/stored.png", &stored, &width, &height));
     ASSERT_TRUE(WritePngWithExif("data/DwipTuvrel.png", stored, width, height, 6));
     ASSERT_TRUE(Open());
-    const Texels texels(TuvrelTexture);
+    const Texels texels(TextureOf("DwipTuvrel.png"));
     EXPECT_EQ(texels.width, 64);
     ExpectUpright(texels);
 }
@@ -474,7 +492,7 @@ TEST_F(TextureSetTest, ACmykJpegWithAdobesInvertedInkShowsItsColours) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Open());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    ExpectUpright(Texels(NerdTexture));
+    ExpectUpright(Texels(NerdTexture()));
 }
 
 // The screen shows Nerd.jpg at most 362 pixels square at 800 x 600 (a 2 by 2
@@ -494,12 +512,12 @@ TEST_F(TextureSetTest, LargePicturesKeepOnlyThePixelsTheScreenCanShow) {
     ASSERT_TRUE(Open());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
-    const Texels nerd(NerdTexture);
+    const Texels nerd(NerdTexture());
     EXPECT_EQ(nerd.width, 500);
     EXPECT_EQ(nerd.height, 375);
     ExpectUpright(nerd);
 
-    const Texels tuvrel(TuvrelTexture);
+    const Texels tuvrel(TextureOf("DwipTuvrel.png"));
     EXPECT_EQ(tuvrel.width, 725);
     EXPECT_EQ(tuvrel.height, 725);
     int alpha = 0;
@@ -516,7 +534,7 @@ TEST_F(TextureSetTest, LargePicturesKeepOnlyThePixelsTheScreenCanShow) {
 struct PartCase {
     const char* name;
     const char* slot;
-    GLuint* texture;
+    const char* texture;  // the file of the picture whose texture is looked at
     double keep;        // the share of the file kept
     bool damageMiddle;  // bytes overwritten in the middle of the data instead
 };
@@ -550,16 +568,16 @@ TEST_P(PartlyDecodedTest, ShowsWhatDecodesAndNamesTheFile) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("data/" + slot + ": truncated or damaged", 0), 0u) << err;
     EXPECT_NE(err.find("; shown as far as it decodes\n"), std::string::npos) << err;
-    ASSERT_NE(*GetParam().texture, 0u);
-    const Texels texels(*GetParam().texture);
+    ASSERT_NE(TextureOf(GetParam().texture), 0u);
+    const Texels texels(TextureOf(GetParam().texture));
     EXPECT_PRED2(Near, texels.At(0.25, 0.1), Red) << "the top decoded";
     EXPECT_PRED2(Near, texels.At(0.75, 0.1), Green) << "the top decoded";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PartlyDecodedTest,
-                         ::testing::Values(PartCase{"jpeg_cut_short", "Nerd.jpg", &NerdTexture, 0.6, false},
-                                           PartCase{"jpeg_damaged_data", "Nerd.jpg", &NerdTexture, 1.0, true},
-                                           PartCase{"png_cut_short", "DwipTuvrel.png", &TuvrelTexture, 0.6, false}),
+                         ::testing::Values(PartCase{"jpeg_cut_short", "Nerd.jpg", "Nerd.jpg", 0.6, false},
+                                           PartCase{"jpeg_damaged_data", "Nerd.jpg", "Nerd.jpg", 1.0, true},
+                                           PartCase{"png_cut_short", "DwipTuvrel.png", "DwipTuvrel.png", 0.6, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A header may claim anything; no allocation follows such a claim.
@@ -579,7 +597,7 @@ TEST_F(TextureSetTest, AJpegClaimingAbsurdDimensionsIsLeftOutBeforeAnythingIsDec
     ASSERT_TRUE(Open());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "data/Nerd.jpg: 60000 x 60000 pixels is more than a picture may have; not shown\n");
-    EXPECT_EQ(NerdTexture, 0u);
+    EXPECT_EQ(NerdTexture(), 0u);
 }
 
 }  // namespace

@@ -79,21 +79,22 @@ namespace {
 // When each picture is first on screen: the order the pictures are decoded
 // in, and the moment by which each must be ready.
 TEST(FirstMoments, AreTheStartsOfTheScenesAndSpansThatFirstShowEachPicture) {
-    const PictureMoments moments = FirstMoments();
-    const std::pair<PictureId, float> expected[] = {
-        {PictureId::Logo, 0.0f},
-        {PictureId::Background, 3235176.0f},   {PictureId::Lyrics, 3235176.0f},
-        {PictureId::FlipFrameA, 3235176.0f},   {PictureId::FlipFrameB, 4155176.0f},
-        {PictureId::Nerd, 6905176.0f},         {PictureId::Demoscene, 8005176.0f},
-        {PictureId::Tuvrel, 9005176.0f},       {PictureId::Ass, 14005176.0f},
-        {PictureId::Vacation1, 16005176.0f},   {PictureId::Vacation2, 20505176.0f},
-        {PictureId::Vacation3, 21505176.0f},   {PictureId::VekCreds, 21727784.0f},
-        {PictureId::JubCreds, 22397784.0f},    {PictureId::SnurfelsCreds, 22997784.0f},
-        {PictureId::QuillackCreds, 23597784.0f}, {PictureId::ZephruntCreds, 24197784.0f},
-        {PictureId::EndPicture, 24797784.0f},
+    const std::vector<float> moments = FirstMoments(BuiltInShow());
+    const std::pair<const char*, float> expected[] = {
+        {"qorlogo.jpg", 0.0f},
+        {"KX07.jpg", 3235176.0f},          {"Lyrics.png", 3235176.0f},
+        {"Dwip1.png", 3235176.0f},         {"Dwip2.png", 4155176.0f},
+        {"Nerd.jpg", 6905176.0f},          {"Demoscene.jpg", 8005176.0f},
+        {"DwipTuvrel.png", 9005176.0f},    {"Ass.jpg", 14005176.0f},
+        {"DwipVacation1.jpg", 16005176.0f}, {"DwipVacation2.jpg", 20505176.0f},
+        {"DwipVacation3.jpg", 21505176.0f}, {"VekCreds.jpg", 21727784.0f},
+        {"JubCreds.jpg", 22397784.0f},     {"SnurfelsCreds.jpg", 22997784.0f},
+        {"QuillackCreds.jpg", 23597784.0f}, {"ZephruntCreds.jpg", 24197784.0f},
+        {"SluttBilde.jpg", 24797784.0f},
     };
+    ASSERT_EQ(moments.size(), std::size(expected));
     for (const auto& [picture, moment] : expected) {
-        EXPECT_EQ(moments[PictureIndex(picture)], moment) << Picture(picture).path;
+        EXPECT_EQ(moments[static_cast<size_t>(BuiltInPicture(picture))], moment) << picture;
     }
 }
 

@@ -118,11 +118,11 @@ TEST_F(MainSectionTest, LyricsRiseWithTheSlowClock) {
 
 TEST_F(MainSectionTest, AlphaBetweenTheReferencesShowsUnderPointFourButNotUnderPointSix) {
     // Half-transparent lyrics and photographs: alpha 0.5.
-    LyricsTexture = Solid(Lyrics, 128);
-    FlipFrameA = Solid(FlipA, 128);
-    NerdTexture = Solid(Nerd, 128);
-    TuvrelTexture = Solid(Tuvrel, 128);
-    Vacation3Texture = Solid(Vacation3, 128);
+    PictureTextureOf("Lyrics.png") = Solid(Lyrics, 128);
+    PictureTextureOf("Dwip1.png") = Solid(FlipA, 128);
+    PictureTextureOf("Nerd.jpg") = Solid(Nerd, 128);
+    PictureTextureOf("DwipTuvrel.png") = Solid(Tuvrel, 128);
+    PictureTextureOf("DwipVacation3.jpg") = Solid(Vacation3, 128);
     EXPECT_EQ(FrameAt(21805176.0f), Lyrics) << "no photograph: the lyrics show at 0.4";
     EXPECT_EQ(FrameAt(3235176.0f), FlipA) << "row 1 keeps the lyrics' 0.4";
     EXPECT_EQ(FrameAt(6905176.0f), Nerd) << "row 39 keeps the lyrics' 0.4";
@@ -137,7 +137,7 @@ TEST_F(MainSectionTest, AlphaBetweenTheReferencesShowsUnderPointFourButNotUnderP
 }
 
 TEST_F(MainSectionTest, LyricsCutAwayBelowTheReferenceShowTheBackground) {
-    LyricsTexture = Solid(Lyrics, 90);  // alpha 0.35
+    PictureTextureOf("Lyrics.png") = Solid(Lyrics, 90);  // alpha 0.35
     EXPECT_EQ(FrameAt(21805176.0f), Background);
 }
 
@@ -205,7 +205,7 @@ TEST_F(MainSectionTest, AlternationRowsDrawWhereThePhotoLayerStands) {
     DrawPhotoLayer(4155176.0f, 20.0f);
     EXPECT_TRUE(Translations().empty());
     EXPECT_EQ(CountDraws(), 1);
-    EXPECT_EQ(GlCalls()[0], "glBindTexture 3553 " + std::to_string(FlipFrameB));
+    EXPECT_EQ(GlCalls()[0], "glBindTexture 3553 " + std::to_string(PictureTextureOf("Dwip2.png")));
     StartGlRecording();
     DrawPhotoLayer(21805176.0f, 109.0f);
     DrawPhotoLayer(3235175.75f, 16.0f);
@@ -249,7 +249,7 @@ using namespace palette;
 struct MissingCase {
     const char* name;
     float position;
-    GLuint* texture;  // the picture that did not load
+    const char* picture;  // the file of the picture that did not load
     int x, y;         // a pixel where it would show
     Colour behind;    // what shows there instead
 };
@@ -261,7 +261,7 @@ class MissingPictureTest : public SceneTest, public ::testing::WithParamInterfac
 TEST_P(MissingPictureTest, ShowsTheLayerBehind) {
     const MissingCase& c = GetParam();
     PaintTextureSet(255);  // an opaque lyrics sheet
-    *c.texture = 0;
+    PictureTextureOf(c.picture) = 0;
     OpeningLogoLatch = c.position >= OpeningLogoEnd;
     MainSectionLatch = !OpeningLogoLatch || c.position >= MainSectionEnd;
     CreditsLatch = c.position < MainSectionEnd;
@@ -274,17 +274,17 @@ TEST_P(MissingPictureTest, ShowsTheLayerBehind) {
 // photograph its middle.
 INSTANTIATE_TEST_SUITE_P(
     Pictures, MissingPictureTest,
-    ::testing::Values(MissingCase{"logo", 0.0f, &LogoTexture, 400, 300, Black},
-                      MissingCase{"flip_frame", 3235276.0f, &FlipFrameA, 400, 300, Background},
-                      MissingCase{"photo", 16005276.0f, &Vacation1Texture, 400, 300, Lyrics},
-                      MissingCase{"lyrics", 16005276.0f, &LyricsTexture, 20, 20, Background},
-                      MissingCase{"credits_slide", 22000000.0f, &VekCredsTexture, 400, 300, Black}),
+    ::testing::Values(MissingCase{"logo", 0.0f, "qorlogo.jpg", 400, 300, Black},
+                      MissingCase{"flip_frame", 3235276.0f, "Dwip1.png", 400, 300, Background},
+                      MissingCase{"photo", 16005276.0f, "DwipVacation1.jpg", 400, 300, Lyrics},
+                      MissingCase{"lyrics", 16005276.0f, "Lyrics.png", 20, 20, Background},
+                      MissingCase{"credits_slide", 22000000.0f, "VekCreds.jpg", 400, 300, Black}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneTest, ABackgroundThatDidNotLoadLeavesTheClearColourWhereTheLyricsLetItThrough) {
     PaintTextureSet(0);  // a fully transparent lyrics sheet
-    BackgroundTexture = 0;
-    FlipFrameA = 0;
+    PictureTextureOf("KX07.jpg") = 0;
+    PictureTextureOf("Dwip1.png") = 0;
     MainSectionLatch = false;
     SetPosition(3235176.0f + 100.0f);
     ASSERT_EQ(MainSectionScene(), 1);

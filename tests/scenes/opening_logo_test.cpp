@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(OpeningLogoTest, FirstFrameStandsTheLogoLowAndFillsTheScreen) {
-    LogoTexture = BandedLogo();
+    PictureTextureOf("qorlogo.jpg") = BandedLogo();
     StartGlRecording();
     EXPECT_EQ(OpeningLogoScene(), 1);
     EXPECT_EQ(LoneTranslationY(), -2.8f);
@@ -47,7 +47,7 @@ TEST_F(OpeningLogoTest, FirstFrameStandsTheLogoLowAndFillsTheScreen) {
 }
 
 TEST_F(OpeningLogoTest, RisesOneUnitPerMillionBytes) {
-    LogoTexture = BandedLogo();
+    PictureTextureOf("qorlogo.jpg") = BandedLogo();
     SetPosition(1000000.0f);
     StartGlRecording();
     OpeningLogoScene();
@@ -126,7 +126,7 @@ TEST_F(OpeningLogoTest, JustBelowTheEndTheSceneGoesOn) {
 TEST_F(OpeningLogoTest, DrawsTheTallQuadWithThePictureStretchedOverIt) {
     StartGlRecording();
     OpeningLogoScene();
-    const std::vector<std::string> quad = {"glBindTexture 3553 " + std::to_string(LogoTexture),
+    const std::vector<std::string> quad = {"glBindTexture 3553 " + std::to_string(PictureTextureOf("qorlogo.jpg")),
                                            "glBegin 7",
                                            "glTexCoord2f 0 0",
                                            "glVertex3f -1 -1 0",

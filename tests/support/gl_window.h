@@ -10,7 +10,7 @@
 
 #include "app/render_window.h"
 #include "media/graphics_setup.h"
-#include "media/picture_table.h"
+#include "media/show.h"
 #include "media/texture_set.h"
 #include "tests/fakes/call_log.h"
 #include "tests/support/mp3_fixture.h"
@@ -40,10 +40,10 @@ protected:
     void UseSampleMedia(const std::string& except = "") {
         const char* media = std::getenv("TEST_MEDIA_DIR");
         ASSERT_NE(media, nullptr) << "TEST_MEDIA_DIR names the sample media";
-        for (const PictureEntry& picture : PictureTable) {
-            const std::string name = PictureName(picture);
+        for (const ShowPicture& picture : BuiltInShow().pictures) {
+            const std::string name = FileName(picture.file);
             if (name != except) {
-                ASSERT_EQ(symlink((std::string(media) + "/" + name).c_str(), picture.path), 0);
+                ASSERT_EQ(symlink((std::string(media) + "/" + name).c_str(), picture.file.c_str()), 0);
             }
         }
     }

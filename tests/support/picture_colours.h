@@ -3,14 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
-#include "media/picture_table.h"
+#include "media/show.h"
 
 struct PictureColour {
     uint8_t r, g, b;
 };
 
-inline constexpr PictureColour PictureColours[PictureCount] = {
+// In the built-in show's order of pictures.
+inline constexpr PictureColour PictureColours[] = {
     {200, 40, 40},   // qorlogo.jpg
     {208, 80, 80},   // VekCreds.jpg
     {80, 208, 80},   // JubCreds.jpg
@@ -31,6 +34,17 @@ inline constexpr PictureColour PictureColours[PictureCount] = {
     {144, 144, 32},  // Ass.jpg
 };
 
-constexpr PictureColour ColourOf(PictureId picture) {
-    return PictureColours[PictureIndex(picture)];
+// The built-in show's picture with that file name ("Nerd.jpg"): its index.
+inline int BuiltInPicture(const std::string& name) {
+    static const Show show = BuiltInShow();
+    for (size_t i = 0; i < show.pictures.size(); ++i) {
+        if (FileName(show.pictures[i].file) == name) {
+            return static_cast<int>(i);
+        }
+    }
+    std::abort();  // a test names a picture the show does not have
+}
+
+inline PictureColour ColourOf(const std::string& name) {
+    return PictureColours[BuiltInPicture(name)];
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "media.h"
+#include "media/show.h"
 
 namespace {
 
@@ -58,12 +59,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
-    for (const PictureEntry& picture : PictureTable) {
-        ok &= Produce(dir, PictureName(picture), [&picture](const std::string& path, std::string* error) {
-            return WritePicture(picture.id, path, error);
+    // The files of the built-in show, which names them in data/.
+    const Show show = BuiltInShow();
+    for (const ShowPicture& picture : show.pictures) {
+        const std::string name = FileName(picture.file);
+        ok &= Produce(dir, name, [&name](const std::string& path, std::string* error) {
+            return WritePicture(name, path, error);
         });
     }
-    ok &= Produce(dir, DataFileName(MusicPath),
+    ok &= Produce(dir, FileName(show.music),
                   [](const std::string& path, std::string* error) { return WriteMusic(path, error); });
     return ok ? 0 : 1;
 }

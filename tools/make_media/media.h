@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "media/picture_table.h"
-
-// Each writes one file at `path`; false with `error` set on failure.
-bool WritePicture(PictureId picture, const std::string& path, std::string* error);
+// Each writes one file at `path`; false with `error` set on failure. A
+// picture is named by its file name in data/.
+bool WritePicture(const std::string& name, const std::string& path, std::string* error);
 bool WriteMusic(const std::string& path, std::string* error);

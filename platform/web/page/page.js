@@ -1,5 +1,5 @@
-// The page around the presentation: loads the music and the pictures from
-// data/ beside it with a progress bar, says what failed, starts the program
+// The page around the presentation: loads the show (show.toml beside it, else
+// the built-in one over data/) and its music and pictures with a progress bar, says what failed, starts the program
 // on a click (the browser allows sound and full screen only then), and
 // stands in for its window's events and its message boxes.
 "use strict";
@@ -104,9 +104,34 @@ async function loadMusic() {
     }
 }
 
+// A show file beside the page, if there is one: its text, or "" for the built-in show.
+async function fetchShow() {
+    try {
+        const response = await fetch("show.toml", {cache: "no-cache"});
+        return response.ok ? await response.text() : "";
+    } catch (error) {
+        return "";
+    }
+}
+
+// Makes the page's show file the show of a fresh instance of the program;
+// its problems, if any, one a line.
+function useShow(program) {
+    if (!page.showText) return [];
+    const problems = program.ccall("WebUseShow", "string", ["string"], [page.showText]);
+    return problems.split("\n").filter(line => line !== "");
+}
+
 async function load() {
     // The first instance of the program names the music and the pictures it will ask for.
+    page.showText = await fetchShow();
     page.next = await createPresentation(moduleOptions());
+    const showProblems = useShow(page.next);
+    if (showProblems.length > 0) {
+        showProblems.forEach(tellProblem);
+        startScreen.querySelector(".status").textContent = "The show file has problems: it is not played";
+        return;
+    }
     page.music.path = page.next.UTF8ToString(page.next._WebMusicPath());
     const paths = page.next.UTF8ToString(page.next._WebPicturePaths()).split("\n");
     const total = paths.length + 1;
@@ -135,7 +160,11 @@ async function start() {
     // Granted only now, after a click; where it is refused the program asks.
     // The whole page goes full screen, so that the message boxes show too.
     await document.documentElement.requestFullscreen().catch(() => {});
-    const program = page.next || await createPresentation(moduleOptions());
+    let program = page.next;
+    if (!program) {
+        program = await createPresentation(moduleOptions());
+        useShow(program);
+    }
     page.next = null;
     program.callMain([]);
 }

@@ -1,4 +1,4 @@
-// The eighteen pictures as the browser decodes them (createImageBitmap,
+// The show's pictures as the browser decodes them (createImageBitmap,
 // which turns photos upright by their EXIF orientation), while the page
 // loads; kept at the size the native program keeps them at, for the same
 // screen area, and handed over as the same RGBA rows from the bottom up.
@@ -6,10 +6,13 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "media/picture_area.h"
-#include "media/picture_table.h"
+#include "media/show.h"
+#include "media/show_file.h"
 
 // The size of a picture, or 0 with `problem` saying why there is none.
 EM_JS(int, WebPictureSize, (const char* path, int* width, int* height, char* problem, int problemBytes), {
@@ -45,45 +48,71 @@ EM_JS(int, WebPicturePixels, (const char* path, int width, int height, unsigned 
 
 namespace {
 int PictureHeight = 600;
-PictureMoments Moments{};
+std::vector<float> Moments;
 bool Started = false;
 }
 
-// The files the page loads before the program starts, one a line.
+// The show file beside the page, when there is one: its problems, one a
+// line as FILE:LINE:COLUMN: what is wrong, or "" when it is the show now.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebUseShow(const char* text) {
+    static std::string problems;
+    problems.clear();
+    const ShowReading reading = ReadShowText(text, ".");
+    for (const ShowProblem& problem : reading.problems) {
+        problems += FormatProblem("show.toml", problem) + "\n";
+    }
+    if (problems.empty()) {
+        SetCurrentShow(reading.show);
+    }
+    return problems.c_str();
+}
+
+// The files the page loads before the program starts, one a line, in the
+// order the show first needs them.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebPicturePaths() {
     static std::string paths;
-    if (paths.empty()) {
-        for (const PictureEntry& picture : PictureTable) {
-            paths += paths.empty() ? picture.path : std::string("\n") + picture.path;
-        }
+    paths.clear();
+    const Show& show = CurrentShow();
+    const std::vector<float> moments = FirstMoments(show);
+    std::vector<int> order(show.pictures.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<int>(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return moments[a] < moments[b]; });
+    for (int i : order) {
+        paths += (paths.empty() ? "" : "\n") + PicturePath(show, i);
     }
     return paths.c_str();
 }
 
 // The music file the page loads.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebMusicPath() {
-    return MusicPath;
+    static std::string path;
+    path = MusicFilePath(CurrentShow());
+    return path.c_str();
 }
 
 // The page has decoded every picture before the program starts: only the
 // reduction to the kept size is left, done when the picture is taken.
-void StartPictureDecoding(int pictureHeight, const PictureMoments& moments) {
+void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments) {
     if (!Started) {
         Started = true;
         PictureHeight = pictureHeight;
         Moments = moments;
+        Moments.resize(CurrentShow().pictures.size(), 0.0f);
     }
 }
 
 float PictureMoment(int i) {
-    return Moments[i];
+    return i >= 0 && static_cast<size_t>(i) < Moments.size() ? Moments[static_cast<size_t>(i)] : 0.0f;
 }
 
 std::string PictureFileProblem(int i) {
     int width = 0;
     int height = 0;
     char problem[256] = {};
-    return WebPictureSize(PictureTable[i].path, &width, &height, problem, sizeof(problem)) ? "" : problem;
+    return WebPictureSize(PicturePath(CurrentShow(), i).c_str(), &width, &height, problem, sizeof(problem)) ? ""
+                                                                                                      : problem;
 }
 
 DecodedPicture TakeDecodedPicture(int i) {
@@ -91,12 +120,15 @@ DecodedPicture TakeDecodedPicture(int i) {
     int width = 0;
     int height = 0;
     char problem[256] = {};
-    const char* path = PictureTable[i].path;
+    const std::string file = PicturePath(CurrentShow(), i);
+    const char* path = file.c_str();
     if (!WebPictureSize(path, &width, &height, problem, sizeof(problem))) {
         picture.problem = problem;
         return picture;
     }
-    KeptSize(width, height, AreaOnScreen(PictureTable[i], PictureHeight), &picture.width, &picture.height);
+    picture.aspect = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
+    KeptSize(width, height, AreaOnScreen(CurrentShow().pictures[static_cast<size_t>(i)], PictureHeight), &picture.width,
+             &picture.height);
     picture.pixels.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4);
     picture.transparent = WebPicturePixels(path, picture.width, picture.height, picture.pixels.data()) != 0;
     return picture;
