@@ -38,6 +38,9 @@ std::string MusicFilePath(const Show& show) {
 std::vector<float> FirstMoments(const Show& show) {
     std::vector<float> moments(show.pictures.size(), -1.0f);
     const auto seen = [&](int picture, float at) {
+        if (picture == NoPicture) {
+            return;
+        }
         float& moment = moments[static_cast<size_t>(picture)];
         if (moment < 0.0f || at < moment) {
             moment = at;

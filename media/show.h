@@ -47,6 +47,9 @@ enum class Placement {
 // from its centre, or whole between bands of what lies behind.
 enum class Fit { Stretch, Crop, Contain };
 
+// The logo, background or lyrics a show goes without.
+inline constexpr int NoPicture = -1;
+
 // No alpha call: the lyrics' reference stays in force.
 inline constexpr float NoAlphaReference = 0.0f;
 

@@ -79,7 +79,8 @@ CheckedShow CheckShowFile(const std::string& path) {
         if (!Exists(picture)) {
             wrong = "missing";
         }
-        found.push_back({reading.picturePlaces[i], "the picture " + picture + ": " + wrong});
+        const bool kept = i < reading.picturesKept.size() && reading.picturesKept[i];
+        found.push_back({reading.picturePlaces[i], "the picture " + picture + (kept ? " (the built-in show's, which this file keeps)" : "") + ": " + wrong});
     }
     reading.problems.insert(reading.problems.end(), found.begin(), found.end());
     std::stable_sort(reading.problems.begin(), reading.problems.end(), [](const ShowProblem& a, const ShowProblem& b) {

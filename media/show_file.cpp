@@ -75,7 +75,7 @@ public:
         if (const toml::table* logo = Table(root, "logo")) {
             ReadLogo(*logo);
         } else {
-            Remember(logoPicture, ShowPlace{}, DrawnBy::OpeningLogo, LogoQuad, LogoDistance, &show.logo.picture);
+            Remember(logoPicture, ShowPlace{}, DrawnBy::OpeningLogo, LogoQuad, LogoDistance, &show.logo.picture, true);
             Moment(show.logo.freeze, {}, "the logo's `freeze`");
             Moment(show.logo.end, {}, "the logo's `end`");
         }
@@ -212,7 +212,12 @@ private:
     }
 
     // The index of the picture drawn this way from this file, added when new.
-    void Remember(const std::string& file, ShowPlace place, DrawnBy scene, Quad quad, float distance, int* out) {
+    void Remember(const std::string& file, ShowPlace place, DrawnBy scene, Quad quad, float distance, int* out,
+                  bool kept = false) {
+        if (file.empty()) {
+            *out = NoPicture;
+            return;
+        }
         for (size_t i = 0; i < show.pictures.size(); ++i) {
             ShowPicture& picture = show.pictures[i];
             if (picture.file == file && picture.scene == scene) {
@@ -223,17 +228,24 @@ private:
         }
         show.pictures.push_back({file, scene, quad, distance});
         reading.picturePlaces.push_back(place);
+        reading.picturesKept.push_back(kept);
         *out = static_cast<int>(show.pictures.size() - 1);
     }
 
+    // A picture the scene draws, or none when the file names it as "".
     void PictureKey(const toml::table& table, const char* key, std::string fallback, DrawnBy scene, Quad quad,
                     float distance, int* out) {
         ShowPlace place = PlaceOf(table.source());
-        if (const toml::node* node = table.get(key)) {
-            Text(*node, key, &fallback);
+        const toml::node* node = table.get(key);
+        if (node) {
+            if (node->is_string()) {
+                fallback = node->as_string()->get();
+            } else {
+                Text(*node, key, &fallback);
+            }
             place = PlaceOf(node->source());
         }
-        Remember(fallback, place, scene, quad, distance, out);
+        Remember(fallback, place, scene, quad, distance, out, node == nullptr);
     }
 
     void ReadLogo(const toml::table& logo) {
@@ -275,7 +287,7 @@ private:
             for (PhotoRow row : builtIn.main.photos) {
                 const ShowPicture& picture = builtIn.pictures[static_cast<size_t>(row.picture)];
                 Remember(picture.file, PlaceOf(table.source()), DrawnBy::PhotoSchedule, UnitQuad, RowDistance(row),
-                         &row.picture);
+                         &row.picture, true);
                 show.main.photos.push_back(row);
                 rowPlaces.push_back(PlaceOf(table.source()));
                 Moment(row.end, PlaceOf(table.source()), "a photo row kept from the built-in show");
@@ -349,6 +361,9 @@ private:
             Problem(PlaceOf(node->source()), "`distance` must be between 0.5 and 100 units");
             row.distance = 3.0f;
         }
+        if (row.placement == Placement::Layer) {
+            row.distance = PhotoLayerDistance;  // a layer row stands where the layer does
+        }
         if (const toml::node* node = table.get("alpha")) {
             if (Number(*node, "alpha", &row.alphaReference) && !(row.alphaReference > 0.0f && row.alphaReference <= 1.0f)) {
                 Problem(PlaceOf(node->source()), "`alpha` must be above 0 and at most 1");
@@ -410,7 +425,7 @@ private:
             for (Slide slide : builtIn.credits.slides) {
                 const ShowPicture& picture = builtIn.pictures[static_cast<size_t>(slide.picture)];
                 Remember(picture.file, PlaceOf(table.source()), DrawnBy::Credits, CreditsQuad, CreditsDistance,
-                         &slide.picture);
+                         &slide.picture, true);
                 show.credits.slides.push_back(slide);
                 slidePlaces.push_back(PlaceOf(table.source()));
                 Moment(slide.end, PlaceOf(table.source()), "a credits slide kept from the built-in show");
@@ -612,7 +627,9 @@ ShowReading ReadShowFile(const std::string& path) {
 
 std::string ShowText(const Show& show) {
     std::ostringstream out;
-    const auto file = [&](int picture) { return Quoted(show.pictures[static_cast<size_t>(picture)].file); };
+    const auto file = [&](int picture) {
+        return Quoted(picture == NoPicture ? "" : show.pictures[static_cast<size_t>(picture)].file);
+    };
     const auto time = [](double bytes) { return Quoted(FormatShowTime(bytes)); };
     out << "# A show for dwip-this: times are music time, as seconds (83.5) or \"m:ss.s\".\n"
         << "# Files are relative to this file's folder. Check it with: dwip-this --check FILE\n"

@@ -35,6 +35,7 @@ struct ShowReading {
     // each moment (bytes of music), for the checks of the files themselves.
     ShowPlace musicPlace;
     std::vector<ShowPlace> picturePlaces;
+    std::vector<bool> picturesKept;  // named by the built-in show, not the file
     std::vector<ShowMoment> moments;
 };
 

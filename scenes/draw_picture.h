@@ -27,8 +27,12 @@ inline void DrawTexturedQuad(GLuint texture, const Quad& quad, float s0 = 0.0f, 
     glEnd();
 }
 
-// A picture of the current show on its own quad, stretched over it.
+// A picture of the current show on its own quad, stretched over it; none
+// for a show that goes without it.
 inline void DrawPicture(int picture) {
+    if (picture == NoPicture) {
+        return;
+    }
     DrawTexturedQuad(PictureTexture(picture), CurrentShow().pictures[static_cast<size_t>(picture)].quad);
 }
 

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Seed corpora for the fuzz targets, made from the sample media generator's
-# pictures and music: small files of every kind the program reads.
-#   make_seeds.sh MAKE_MEDIA OUT_DIR
+# pictures and music, and show files: small files of every kind the program reads.
+#   make_seeds.sh MAKE_MEDIA OUT_DIR PLAYER
 set -euo pipefail
-MAKE_MEDIA=$1 OUT=$2
+MAKE_MEDIA=$1 OUT=$2 PLAYER=$3
 [ -f "$OUT/done" ] && exit 0
 media=$(mktemp -d)
 trap 'rm -rf "$media"' EXIT
 "$MAKE_MEDIA" "$media" >/dev/null
-mkdir -p "$OUT/jpeg" "$OUT/png" "$OUT/music"
+mkdir -p "$OUT/jpeg" "$OUT/png" "$OUT/music" "$OUT/show"
 
 small="-resize 64x48!"
 convert "$media/Nerd.jpg" $small -quality 85 "$OUT/jpeg/baseline.jpg"
@@ -31,4 +31,30 @@ cut -ar 48000 -c:a pcm_s24be "$OUT/music/stereo.aiff"
 cut -c:a flac "$OUT/music/stereo.flac"
 cut -c:a libvorbis "$OUT/music/stereo.ogg"
 cut -ar 48000 -c:a libopus "$OUT/music/stereo.opus"
+"$PLAYER" --print-show > "$OUT/show/built_in.toml"
+cat > "$OUT/show/own.toml" <<'SHOW'
+music = "song.ogg"
+[logo]
+picture = "logo.jpg"
+freeze = 15.5
+end = "0:18.34"
+[main]
+background = "back.jpg"
+lyrics = ""
+end = "2:03.173"
+[[main.photos]]
+picture = "photos/p01.jpg"
+from = "0:18.34"
+to = 20
+placement = "sway"
+fit = "contain"
+x = 0.5
+alpha = 0.6
+[credits]
+end = "2:24.377"
+[[credits.slides]]
+picture = "names.jpg"
+from = "2:03.173"
+to = "2:06.971"
+SHOW
 touch "$OUT/done"
