@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "media/show.h"
+#include "tests/support/audio_fixture.h"
 #include "tests/support/mp3_fixture.h"
 #include "tests/support/picture_colours.h"
 #include "tests/support/picture_fixture.h"
@@ -70,6 +71,12 @@ std::string Name(Rgb c) {
         }
     }
     return "rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+std::string Frame3(int frame) {
+    char name[8];
+    std::snprintf(name, sizeof(name), "%03d", frame);
+    return name;
 }
 
 class CaptureTest : public ::testing::Test {
@@ -562,6 +569,187 @@ TEST_F(CaptureTest, HelpGoesToStandardOutputWithStatusZero) {
     const std::string help = RunShell("'" CAPTURE_PROGRAM "' --help; echo status=$?");
     EXPECT_NE(help.find("Usage:"), std::string::npos);
     EXPECT_NE(help.find("status=0"), std::string::npos);
+}
+
+// The built-in show written out with --print-show and played as a show file
+// renders the very same frames.
+TEST_F(CaptureTest, ThePrintedBuiltInShowRendersTheSameFramesAsTheBuiltInShow) {
+    SampleMedia();
+    ASSERT_EQ(std::system(("'" PLAYER_PROGRAM "' --print-show > '" + dir + "/printed.toml'").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "/built_in").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/printed").c_str(), 0755), 0);
+    const Outcome builtIn = Capture("--size 160x120 --fps 2 built_in/f%03d.png");
+    ASSERT_EQ(builtIn.status, 0) << builtIn.err;
+    const Outcome printed = Capture("--show printed.toml --size 160x120 --fps 2 printed/f%03d.png");
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    int compared = 0;
+    for (int frame = 0; Exists(dir + "/built_in/f" + Frame3(frame) + ".png"); ++frame, ++compared) {
+        EXPECT_EQ(ReadFile(dir + "/printed/f" + Frame3(frame) + ".png"), ReadFile(dir + "/built_in/f" + Frame3(frame) + ".png"))
+            << "frame " << frame;
+    }
+    EXPECT_EQ(compared, 290) << "2:24.4 at 2 frames a second, and the black last one";
+}
+
+// A maker's own show: thirty photos under other names in a subfolder, Ogg
+// music of another length, no lyrics sheet.
+class MakersShowTest : public CaptureTest {
+protected:
+    static Rgb PhotoColour(int i) {
+        // Around the colour wheel, light and dark in turn: far apart from each other.
+        const double hue = i * 12.0;
+        const double light = i % 2 == 0 ? 1.0 : 0.55;
+        const auto channel = [&](double shift) {
+            const double x = std::fmod(hue + shift, 360.0);
+            const double v = x < 60 ? x / 60 : x < 180 ? 1 : x < 240 ? (240 - x) / 60 : 0;
+            return static_cast<uint8_t>(std::lround(30 + 200 * v * light));
+        };
+        return Rgb{channel(120), channel(0), channel(240)};
+    }
+
+    void SetUp() override {
+        CaptureTest::SetUp();
+        show = dir + "/my show";
+        ASSERT_EQ(mkdir(show.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((show + "/holiday").c_str(), 0755), 0);
+        Tone tone;
+        tone.seconds = 50.0;
+        ASSERT_TRUE(WriteToneMusic(show + "/song.ogg", tone, MusicFormat::Vorbis));
+        ASSERT_TRUE(WriteSolidPicture(show + "/logo.jpg", Logo));
+        ASSERT_TRUE(WriteSolidPicture(show + "/back.jpg", Back));
+        ASSERT_TRUE(WriteSolidPicture(show + "/names.jpg", Names));
+        for (int i = 1; i <= 30; ++i) {
+            ASSERT_TRUE(WriteSolidPicture(show + "/holiday/IMG_" + std::to_string(1000 + i) + ".jpg", PhotoColour(i)));
+        }
+        // Wide and tall, for the fits.
+        ASSERT_TRUE(WriteSolidPicture(show + "/wide.jpg", Wide, 128, 64));
+        ASSERT_TRUE(WriteSolidPicture(show + "/tall.jpg", Wide, 64, 128));
+    }
+
+    // Photo i (1 to 30) from 5 + i - 1 s for a second each.
+    std::string ShowText(const std::string& fitRows = "") {
+        std::string text =
+            "music = \"song.ogg\"\n[logo]\npicture = \"logo.jpg\"\nfreeze = 2\nend = 5\n"
+            "[main]\nbackground = \"back.jpg\"\nlyrics = \"\"\nend = \"0:40\"\n";
+        for (int i = 1; i <= 30; ++i) {
+            text += "[[main.photos]]\npicture = \"holiday/IMG_" + std::to_string(1000 + i) + ".jpg\"\nfrom = " +
+                    std::to_string(4 + i) + "\nto = " + std::to_string(5 + i) + "\ny = 0\n";
+        }
+        text += fitRows;
+        text += "[credits]\nend = 45\n[[credits.slides]]\npicture = \"names.jpg\"\nfrom = 40\nto = 45\n";
+        return text;
+    }
+
+    // The colour at (x, y) of a 160 x 120 still at `at` seconds.
+    Rgb StillAt(const std::string& at, int x, int y, const std::string& showFile = "my show/show.toml") {
+        const std::string still = "still_" + at + ".png";
+        const Outcome run = Capture("--show '" + showFile + "' --size 160x120 --at " + at + " --overwrite " + still);
+        EXPECT_EQ(run.status, 0) << run.err;
+        int width = 0;
+        int height = 0;
+        const std::vector<uint8_t> rgb = Pixels(still, &width, &height);
+        if (rgb.size() < static_cast<size_t>(width * height * 3) || width != 160) {
+            return Rgb{0, 0, 0};
+        }
+        const size_t at3 = (static_cast<size_t>(y) * 160 + static_cast<size_t>(x)) * 3;
+        return Rgb{rgb[at3], rgb[at3 + 1], rgb[at3 + 2]};
+    }
+
+    static constexpr Rgb Logo{200, 40, 40};
+    static constexpr Rgb Back{90, 90, 90};
+    static constexpr Rgb Names{40, 40, 200};
+    static constexpr Rgb Wide{250, 250, 250};
+    std::string show;
+};
+
+TEST_F(MakersShowTest, EachOfThirtyPhotosIsOnScreenInItsOwnSecond) {
+    for (int i = 1; i <= 30; ++i) {
+        for (int j = 1; j < i; ++j) {
+            const Rgb a = PhotoColour(i);
+            const Rgb b = PhotoColour(j);
+            ASSERT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 40) << i << " and " << j;
+        }
+    }
+    WriteFile(show + "/show.toml", ShowText());
+    EXPECT_PRED3(Near, StillAt("1", 80, 60), Logo, 12);
+    for (int i : {1, 2, 16, 29, 30}) {
+        const std::string at = std::to_string(4 + i) + ".5";
+        EXPECT_PRED3(Near, StillAt(at, 80, 60), PhotoColour(i), 12) << "photo " << i << " at " << at << " s";
+    }
+    // Between the last photo and the credits, the background alone.
+    EXPECT_PRED3(Near, StillAt("37", 80, 60), Back, 12);
+    EXPECT_PRED3(Near, StillAt("42", 80, 60), Names, 12);
+    // Past its music's end (45 s of 50) the show is over: the black last frame.
+    const Outcome past = Capture("--show 'my show/show.toml' --size 160x120 --at 46 past.png");
+    EXPECT_EQ(past.status, 1);
+    EXPECT_NE(past.err.find("is past the end of the presentation (0:45.0)"), std::string::npos) << past.err;
+}
+
+TEST_F(MakersShowTest, ShowTomlInTheWorkingDirectoryIsPlayedWithoutBeingNamed) {
+    WriteFile(show + "/show.toml", ShowText());
+    const std::string command = "cd '" + show + "' && env -u DISPLAY '" CAPTURE_PROGRAM
+                                "' --size 160x120 --at 20.5 here.png 2>&1";
+    const std::string out = RunShell(command);
+    std::vector<uint8_t> rgb;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(ReadPng(show + "/here.png", &rgb, &width, &height)) << out;
+    const size_t centre = (60 * 160 + 80) * 3;
+    EXPECT_PRED3(Near, (Rgb{rgb[centre], rgb[centre + 1], rgb[centre + 2]}), PhotoColour(16), 12);
+}
+
+// A 2:1 photo in its square slot at distance 3 (the slot 0.8 of the view
+// high): stretched or cropped it fills the slot; contained it stands in its
+// middle half, the background showing above and below; a 1:2 one shows the
+// background at its sides.
+TEST_F(MakersShowTest, FitCropFillsTheSlotAndContainShowsWhatIsBehindAtItsEdges) {
+    const std::string rows[] = {"fit = \"stretch\"", "fit = \"crop\"", "fit = \"contain\""};
+    std::string fitRows;
+    const char* const pictures[] = {"wide.jpg", "wide.jpg", "wide.jpg", "tall.jpg"};
+    const char* const fits[] = {"stretch", "crop", "contain", "contain"};
+    for (int k = 0; k < 4; ++k) {
+        fitRows += std::string("[[main.photos]]\npicture = \"") + pictures[k] + "\"\nfrom = " + std::to_string(36 + k) +
+                   "\nto = " + std::to_string(37 + k) + "\nfit = \"" + fits[k] + "\"\ny = 0\n";
+    }
+    WriteFile(show + "/show.toml", ShowText(fitRows));
+    // A quarter of the height from the top lies inside the slot (0.1 to 0.9)
+    // but outside a contained 2:1 photo (0.3 to 0.7).
+    EXPECT_PRED3(Near, StillAt("36.5", 80, 30), Wide, 12) << "stretch";
+    EXPECT_PRED3(Near, StillAt("37.5", 80, 30), Wide, 12) << "crop";
+    EXPECT_PRED3(Near, StillAt("38.5", 80, 30), Back, 12) << "contain: the background above it";
+    EXPECT_PRED3(Near, StillAt("38.5", 80, 60), Wide, 12) << "contain: the photo in the middle";
+    // The slot spans 0.8 x 120 = 96 pixels across the middle (32 to 128); a
+    // tall photo contained spans half that (56 to 104).
+    EXPECT_PRED3(Near, StillAt("39.5", 44, 60), Back, 12) << "contain: the background beside a tall photo";
+    EXPECT_PRED3(Near, StillAt("39.5", 80, 60), Wide, 12) << "contain: the tall photo in the middle";
+}
+
+TEST_F(MakersShowTest, CheckSumsUpAGoodShowAndTellsEveryProblemOfABadOne) {
+    WriteFile(show + "/show.toml", ShowText());
+    const std::string good = RunShell("cd '" + show + "' && '" PLAYER_PROGRAM "' --check show.toml; echo status=$?");
+    EXPECT_EQ(good, "show.toml: 33 pictures, 30 photo rows, 1 slides, ends at 0:45; music 0:50 (./song.ogg)\nstatus=0\n");
+
+    std::string text = ShowText();
+    text.replace(text.find("to = 6\n"), 7, "to = 7\n");     // photo 1 runs into photo 2
+    text.replace(text.find("IMG_1003"), 8, "IMG_9999");      // a photo that is not there
+    text.replace(text.find("end = 45"), 8, "end = 51");      // past the music
+    WriteFile(show + "/show.toml", text);
+    const std::string bad = RunShell("cd '" + show + "' && '" PLAYER_PROGRAM "' --check show.toml; echo status=$?");
+    EXPECT_EQ(bad,
+              "show.toml:15:1: this row (0:06 to 0:07) overlaps the one at line 10 (0:05 to 0:07)\n"
+              "show.toml:21:11: the picture ./holiday/IMG_9999.jpg: missing\n"
+              "show.toml:161:7: the credits' `end` 0:51 is after the music's end, 0:50\n"
+              "3 problems\nstatus=1\n");
+
+    // The player refuses it before any window, every problem on standard error.
+    const std::string played =
+        RunShell("cd '" + show + "' && env -u DISPLAY '" PLAYER_PROGRAM "' --show show.toml 2>&1; echo status=$?");
+    EXPECT_NE(played.find("show.toml:21:11: the picture ./holiday/IMG_9999.jpg: missing\n"), std::string::npos) << played;
+    EXPECT_NE(played.find("status=1\n"), std::string::npos) << played;
+    // So does the capture, writing nothing.
+    const Outcome captured = Capture("--show 'my show/show.toml' --size 160x120 --at 10 refused.png");
+    EXPECT_EQ(captured.status, 1);
+    EXPECT_NE(captured.err.find("show.toml:15:1: this row (0:06 to 0:07) overlaps"), std::string::npos) << captured.err;
+    EXPECT_FALSE(Exists(dir + "/refused.png"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -33,7 +34,12 @@ bool WriteWithSndfile(const std::string& path, const Tone& tone, int format) {
     }
     const std::vector<short> samples = SineFrames(tone);
     const sf_count_t frames = static_cast<sf_count_t>(samples.size() / static_cast<size_t>(tone.channels));
-    const bool written = sf_writef_short(file, samples.data(), frames) == frames;
+    // In blocks: libvorbis's encoder overruns on a whole minute handed over at once.
+    bool written = true;
+    for (sf_count_t at = 0; at < frames && written; at += 4096) {
+        const sf_count_t block = std::min<sf_count_t>(4096, frames - at);
+        written = sf_writef_short(file, samples.data() + at * tone.channels, block) == block;
+    }
     return sf_close(file) == 0 && written;
 }
 
