@@ -253,6 +253,7 @@ add_licences() {
   cp /usr/share/doc/g++-mingw-w64-x86-64-posix/copyright "$licences/gcc-mingw-w64.txt"
   cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$licences/mingw-w64.txt"
   cp /usr/share/doc/libkissfft-dev/copyright "$licences/kissfft.txt"
+  cp /usr/share/doc/libtomlplusplus-dev/copyright "$licences/tomlplusplus.txt"
   local text
   for text in LGPL-2.1 GPL-3 BSD Apache-2.0; do
     cp "/usr/share/common-licenses/$text" "$licences/$text.txt"

@@ -209,3 +209,91 @@ test("a missing picture is named on the page and what lies behind it shows in it
         await close();
     }
 });
+
+// A site whose show.toml names its own files in folders of their own.
+async function openShowSite(showText, files) {
+    const site = mkdtempSync(join(tmpdir(), "dwip-web-show-"));
+    for (const file of ["index.html", "page.js", "dwip-this.js", "dwip-this.wasm"]) {
+        copyFileSync(join(webBuild, file), join(site, file));
+    }
+    writeFileSync(join(site, "show.toml"), showText);
+    for (const [path, contents] of Object.entries(files)) {
+        mkdirSync(dirname(join(site, path)), {recursive: true});
+        writeFileSync(join(site, path), contents);
+    }
+    const {server, url} = await startServer(site);
+    const page = await browser.newPage();
+    await page.setViewport({width: 800, height: 600});
+    await page.goto(url, {waitUntil: "load"});
+    const close = async () => {
+        await page.close();
+        server.kill();
+        rmSync(site, {recursive: true, force: true});
+    };
+    return {page, close};
+}
+
+test("a show file beside the page is played with the files it names", async () => {
+    const show = `music = "music/song.mp3"
+[logo]
+picture = "art/logo.png"
+end = 2
+[main]
+background = "art/back.png"
+lyrics = ""
+end = 20
+[[main.photos]]
+picture = "holiday/one.png"
+from = 2
+to = 4
+distance = 4
+[[main.photos]]
+picture = "holiday/two.png"
+from = 4
+to = 20
+distance = 4
+[credits]
+end = 25
+[[credits.slides]]
+picture = "art/names.png"
+from = 20
+to = 25
+`;
+    const {page, close} = await openShowSite(show, {
+        "music/song.mp3": readFileSync(join(sampleMedia, "Fast.mp3")),
+        "art/logo.png": solidPng([200, 40, 40]),
+        "art/back.png": solidPng([90, 90, 90]),
+        "art/names.png": solidPng([40, 40, 200]),
+        "holiday/one.png": solidPng([30, 200, 60]),
+        "holiday/two.png": solidPng([230, 200, 20]),
+    });
+    try {
+        await page.waitForFunction(() => window.presentation.state === "ready", {timeout: 60000});
+        assert.deepEqual(await page.evaluate(() => window.presentation.problems), []);
+        assert.equal(await page.evaluate(() => window.presentation.music.path), "./music/song.mp3");
+        await page.click("#start");
+        await waitForMusic(page, 1);
+        assertColour(await pixel(page, 400, 300), [200, 40, 40], "the show's logo at 1 s");
+        await waitForMusic(page, 2.5);
+        assertColour(await pixel(page, 400, 300), [30, 200, 60], "the first photo at 2.5 s");
+        assertColour(await pixel(page, 400, 10), [90, 90, 90], "the background above it");
+        await waitForMusic(page, 4.5);
+        assertColour(await pixel(page, 400, 300), [230, 200, 20], "the second photo at 4.5 s");
+        await page.screenshot({path: join(screenshots, "web-show.png")});
+        await escapeToTheStartScreen(page);
+    } finally {
+        await close();
+    }
+});
+
+test("a show file with problems is named on the page and not played", async () => {
+    const {page, close} = await openShowSite("music = \"song.mp3\"\n[logo]\nfreez = 3\n", {});
+    try {
+        await page.waitForFunction(() => window.presentation.problems.length > 0, {timeout: 60000});
+        const named = await page.$$eval("#problems li", items => items.map(item => item.textContent));
+        assert.deepEqual(named, ["show.toml:3:1: unknown key `freez` in [logo]; did you mean `freeze`?"]);
+        assert.equal(await page.evaluate(() => window.presentation.state), "loading");
+    } finally {
+        await close();
+    }
+});
