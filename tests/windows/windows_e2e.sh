@@ -223,6 +223,42 @@ music_formats)
     echo "$format: 5 s of music in $took s"
   done
   ;;
+show)
+  # A show file: checked (each problem at its line and column, or a summary),
+  # then played as show.toml from the working directory: the logo for a
+  # second, then the first flip frame on the layer.
+  screen 800x600
+  mkdir "$WORK/mine"
+  cp "$MEDIA/qorlogo.jpg" "$WORK/mine/logo.jpg"
+  cp "$MEDIA/Dwip1.png" "$WORK/mine/flip.png"
+  printf 'music = "data/Fast.mp3"\n[logo]\nfreez = 1\n' >"$WORK/broken.toml"
+  status=0
+  (cd "$WORK" && wine "$PROGRAM" --check broken.toml >"$WORK/check.out" 2>/dev/null) || status=$?
+  expect_eq "$(tr -d '\r' <"$WORK/check.out")" "$(printf '%s\n' \
+    'broken.toml:3:1: unknown key `freez` in [logo]; did you mean `freeze`?' '1 problem')" "--check of a broken show"
+  expect_eq "$status" 1 "the status of --check of a broken show"
+  cat >"$WORK/show.toml" <<'SHOW'
+music = "data/Fast.mp3"
+[logo]
+picture = "mine/logo.jpg"
+end = 1
+[main]
+[[main.photos]]
+picture = "mine/flip.png"
+from = 1
+to = 30
+placement = "layer"
+SHOW
+  checked=$(cd "$WORK" && wine "$PROGRAM" --check show.toml 2>/dev/null | tr -d '\r')
+  expect_eq "${checked%%;*}" "show.toml: 10 pictures, 1 photo rows, 6 slides, ends at 2:24.376735" "--check of a good show"
+  start_program
+  id=$(main_window) || exit 1
+  shot show-2s 352800
+  expect_colour "$WORK/show-2s.png" 350 250 100 100 "$FLIP"
+  xdotool key --window "$id" Escape
+  wait_exit "$PROGRAM_PID" 10
+  expect_eq "$EXIT_STATUS" 0 "exit status after Escape"
+  ;;
 version)
   # The version it prints, the one Windows shows in its properties, and the icon.
   screen 800x600
