@@ -283,19 +283,26 @@ private:
         show.main.photos.clear();
         const toml::node* photos = table.get("photos");
         if (!photos) {
-            // The built-in rows, on the built-in pictures.
-            for (PhotoRow row : builtIn.main.photos) {
-                const ShowPicture& picture = builtIn.pictures[static_cast<size_t>(row.picture)];
-                Remember(picture.file, PlaceOf(table.source()), DrawnBy::PhotoSchedule, UnitQuad, RowDistance(row),
-                         &row.picture, true);
-                show.main.photos.push_back(row);
-                rowPlaces.push_back(PlaceOf(table.source()));
-                Moment(row.end, PlaceOf(table.source()), "a photo row kept from the built-in show");
-            }
+            KeepBuiltInRows(builtIn.main.photos, builtIn, table, &show.main.photos, &rowPlaces,
+                            "a photo row kept from the built-in show");
             return;
         }
         for (const toml::table* row : ArrayOfTables(*photos, "photos", "[[main.photos]]")) {
             ReadPhoto(*row);
+        }
+    }
+
+    // The built-in rows, on the built-in pictures, for a part that names none.
+    template <typename Row>
+    void KeepBuiltInRows(const std::vector<Row>& rows, const Show& builtIn, const toml::table& table,
+                         std::vector<Row>* out, std::vector<ShowPlace>* places, const char* what) {
+        const ShowPlace place = PlaceOf(table.source());
+        for (Row row : rows) {
+            const ShowPicture& picture = builtIn.pictures[static_cast<size_t>(row.picture)];
+            Remember(picture.file, place, picture.scene, picture.quad, picture.distance, &row.picture, true);
+            out->push_back(row);
+            places->push_back(place);
+            Moment(row.end, place, what);
         }
     }
 
@@ -422,14 +429,8 @@ private:
         show.credits.slides.clear();
         const toml::node* slides = table.get("slides");
         if (!slides) {
-            for (Slide slide : builtIn.credits.slides) {
-                const ShowPicture& picture = builtIn.pictures[static_cast<size_t>(slide.picture)];
-                Remember(picture.file, PlaceOf(table.source()), DrawnBy::Credits, CreditsQuad, CreditsDistance,
-                         &slide.picture, true);
-                show.credits.slides.push_back(slide);
-                slidePlaces.push_back(PlaceOf(table.source()));
-                Moment(slide.end, PlaceOf(table.source()), "a credits slide kept from the built-in show");
-            }
+            KeepBuiltInRows(builtIn.credits.slides, builtIn, table, &show.credits.slides, &slidePlaces,
+                            "a credits slide kept from the built-in show");
             return;
         }
         for (const toml::table* row : ArrayOfTables(*slides, "slides", "[[credits.slides]]")) {
