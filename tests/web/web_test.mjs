@@ -210,8 +210,9 @@ test("a missing picture is named on the page and what lies behind it shows in it
     }
 });
 
-// A site whose show.toml names its own files in folders of their own.
-async function openShowSite(showText, files) {
+// A site whose show.toml names its own files in folders of their own. The
+// request for a file ending in `hold` waits until `release()`.
+async function openShowSite(showText, files, hold = null) {
     const site = mkdtempSync(join(tmpdir(), "dwip-web-show-"));
     for (const file of ["index.html", "page.js", "dwip-this.js", "dwip-this.wasm"]) {
         copyFileSync(join(webBuild, file), join(site, file));
@@ -224,13 +225,19 @@ async function openShowSite(showText, files) {
     const {server, url} = await startServer(site);
     const page = await browser.newPage();
     await page.setViewport({width: 800, height: 600});
+    const held = [];
+    if (hold) {
+        await page.setRequestInterception(true);
+        page.on("request", request => (request.url().endsWith(hold) ? held.push(request) : request.continue()));
+    }
+    const release = () => held.splice(0).forEach(request => request.continue());
     await page.goto(url, {waitUntil: "load"});
     const close = async () => {
         await page.close();
         server.kill();
         rmSync(site, {recursive: true, force: true});
     };
-    return {page, close};
+    return {page, close, held, release};
 }
 
 test("a show file beside the page is played with the files it names", async () => {
@@ -259,21 +266,27 @@ picture = "art/names.png"
 from = 20
 to = 25
 `;
-    const {page, close} = await openShowSite(show, {
+    // The second photo is held back: the start is offered without it, and it
+    // follows in time for its moment.
+    const {page, close, held, release} = await openShowSite(show, {
         "music/song.mp3": readFileSync(join(sampleMedia, "Fast.mp3")),
         "art/logo.png": solidPng([200, 40, 40]),
         "art/back.png": solidPng([90, 90, 90]),
         "art/names.png": solidPng([40, 40, 200]),
         "holiday/one.png": solidPng([30, 200, 60]),
         "holiday/two.png": solidPng([230, 200, 20]),
-    });
+    }, "holiday/two.png");
     try {
         await page.waitForFunction(() => window.presentation.state === "ready", {timeout: 60000});
         assert.deepEqual(await page.evaluate(() => window.presentation.problems), []);
         assert.equal(await page.evaluate(() => window.presentation.music.path), "./music/song.mp3");
+        assert.equal(await page.evaluate(() => window.presentation.pictures.get("./holiday/two.png").loaded), false,
+                     "offered before the last photo is in");
         await page.click("#start");
         await waitForMusic(page, 1);
         assertColour(await pixel(page, 400, 300), [200, 40, 40], "the show's logo at 1 s");
+        assert.equal(held.length, 1, "the last photo still held at 1 s");
+        release();
         await waitForMusic(page, 2.5);
         assertColour(await pixel(page, 400, 300), [30, 200, 60], "the first photo at 2.5 s");
         assertColour(await pixel(page, 400, 10), [90, 90, 90], "the background above it");

@@ -63,9 +63,17 @@ function isPictureFile(head) {
     return jpeg || png;
 }
 
-async function loadPicture(path) {
-    const picture = {bitmap: null, problem: ""};
+// Every picture of the show has its entry from the start, so the program can
+// tell one still loading (and wait for it) from one that failed.
+function expectPicture(path) {
+    const picture = {bitmap: null, problem: "", loaded: false};
+    picture.ready = new Promise(resolve => picture.settle = resolve);
     page.pictures.set(path, picture);
+    return picture;
+}
+
+async function loadPicture(path) {
+    const picture = page.pictures.get(path) || expectPicture(path);
     try {
         const response = await fetch(path);
         if (!response.ok) throw new Error("missing or unreadable");
@@ -84,6 +92,17 @@ async function loadPicture(path) {
         picture.problem = error.message;
         tellProblem(`${path}: ${error.message}; not shown`);
     }
+    picture.loaded = true;
+    picture.settle();
+}
+
+// A few at a time, in the order given: the order the show first needs them.
+async function loadInOrder(paths, parallel) {
+    let next = 0;
+    const worker = async () => {
+        while (next < paths.length) await loadPicture(paths[next++]);
+    };
+    await Promise.all(Array.from({length: parallel}, worker));
 }
 
 async function loadMusic() {
@@ -134,12 +153,21 @@ async function load() {
     }
     page.music.path = page.next.UTF8ToString(page.next._WebMusicPath());
     const paths = page.next.UTF8ToString(page.next._WebPicturePaths()).split("\n");
-    const total = paths.length + 1;
+    paths.forEach(expectPicture);
+    // The start is offered once the music and the pictures the show opens with
+    // are in; the rest follow in the order of need, and the program waits for
+    // one only if it is still on its way at its moment.
+    const first = paths.slice(0, page.next._WebPicturesAtStart());
+    const total = first.length + 1;
     let done = 0;
     const step = () => showProgress(++done, total);
     showProgress(0, total);
-    await Promise.all([loadMusic().then(step), ...paths.map(path => loadPicture(path).then(step))]);
+    const music = loadMusic().then(step);
+    const opening = Promise.all(first.map(path => loadPicture(path).then(step)));
+    const rest = opening.then(() => loadInOrder(paths.slice(first.length), 4));
+    await Promise.all([music, opening]);
     becomeReady();
+    await rest;
 }
 
 function becomeReady() {

@@ -46,6 +46,19 @@ EM_JS(int, WebPicturePixels, (const char* path, int width, int height, unsigned 
     return transparent ? 1 : 0;
 });
 
+// Whether the page has the picture (decoded, or known to fail): false while it is on its way.
+EM_JS(int, WebPictureLoaded, (const char* path), {
+    const picture = Module["page"].pictures.get(UTF8ToString(path));
+    return !picture || picture.loaded ? 1 : 0;
+});
+
+// Until the page has the picture: the frame loop waits, as the native one
+// waits for a picture still decoding at its moment.
+EM_ASYNC_JS(void, WebWaitForPicture, (const char* path), {
+    const picture = Module["page"].pictures.get(UTF8ToString(path));
+    if (picture) await picture.ready;
+});
+
 namespace {
 int PictureHeight = 600;
 std::vector<float> Moments;
@@ -85,6 +98,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebPicturePaths() {
     return paths.c_str();
 }
 
+// How many of those (the first) the show opens with: the page offers the
+// start once they are in.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPicturesAtStart() {
+    const std::vector<float> moments = FirstMoments(CurrentShow());
+    return static_cast<int>(std::count_if(moments.begin(), moments.end(), [](float moment) { return moment <= 0.0f; }));
+}
+
 // The music file the page loads.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebMusicPath() {
     static std::string path;
@@ -108,6 +128,10 @@ float PictureMoment(int i) {
 }
 
 std::string PictureFileProblem(int i) {
+    // One still on its way is named, if need be, when it is taken.
+    if (!WebPictureLoaded(PicturePath(CurrentShow(), i).c_str())) {
+        return "";
+    }
     int width = 0;
     int height = 0;
     char problem[256] = {};
@@ -122,6 +146,9 @@ DecodedPicture TakeDecodedPicture(int i) {
     char problem[256] = {};
     const std::string file = PicturePath(CurrentShow(), i);
     const char* path = file.c_str();
+    if (!WebPictureLoaded(path)) {
+        WebWaitForPicture(path);
+    }
     if (!WebPictureSize(path, &width, &height, problem, sizeof(problem))) {
         picture.problem = problem;
         return picture;
@@ -135,6 +162,9 @@ DecodedPicture TakeDecodedPicture(int i) {
 }
 
 bool TryTakeDecodedPicture(int i, DecodedPicture* picture) {
+    if (!WebPictureLoaded(PicturePath(CurrentShow(), i).c_str())) {
+        return false;
+    }
     *picture = TakeDecodedPicture(i);
     return true;
 }
