@@ -14,7 +14,7 @@ set(MUSIC_CLOCK_SOURCES media/music_clock.cpp)
 set(DATA_FOLDER_SOURCES media/data_folder.cpp)
 # The show model: the built-in show and show files (TOML, read with toml++'s
 # header-only form from Debian's package, in every build).
-set(SHOW_SOURCES media/show.cpp media/built_in_show.cpp media/show_file.cpp)
+set(SHOW_SOURCES media/show.cpp media/built_in_show.cpp media/show_file.cpp media/ascii_toml.cpp)
 set(TOML_INCLUDE_DIR /usr/include/toml++)
 # A show checked whole against the files it names (the native builds).
 set(SHOW_CHECK_SOURCES media/show_check.cpp)

@@ -13,13 +13,23 @@
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml.h>
 
+#include "media/ascii_toml.h"
 #include "media/music_bytes.h"
 
 namespace {
 
+// The text toml++ read, for the columns of the file as written; set while one is read.
+const AsciiToml* ReadText = nullptr;
+
+struct ColumnsOf {
+    explicit ColumnsOf(const AsciiToml& text) { ReadText = &text; }
+    ~ColumnsOf() { ReadText = nullptr; }
+};
+
 ShowPlace PlaceOf(const toml::source_region& region) {
-    return ShowPlace{static_cast<int>(std::max<toml::source_index>(1, region.begin.line)),
-                     static_cast<int>(std::max<toml::source_index>(1, region.begin.column))};
+    const int line = static_cast<int>(std::max<toml::source_index>(1, region.begin.line));
+    const int column = static_cast<int>(std::max<toml::source_index>(1, region.begin.column));
+    return ShowPlace{line, ReadText ? ReadText->OriginalColumn(line, column) : column};
 }
 
 // How many single-letter edits turn one word into the other.
@@ -52,8 +62,23 @@ const char* TypeName(const toml::node& node) {
     }
 }
 
+// As a TOML basic string: quoted, with backslashes, quotes and control
+// characters escaped.
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
 }
 
 // Reads one show, gathering problems instead of stopping at the first.
@@ -595,7 +620,17 @@ ShowReading ReadShowText(std::string_view text, const std::string& folder) {
         reading.problems.push_back({{}, "the file is larger than 1 MiB; a show file is a few kilobytes"});
         return reading;
     }
-    toml::parse_result parsed = toml::parse(text);
+    const AsciiToml ascii(text);
+    if (!ascii.ok()) {
+        const bool outside = ascii.problem.rfind("a character outside quotes", 0) == 0;
+        reading.problems.push_back({{ascii.problemLine, ascii.problemColumn},
+                                    ascii.problem + (outside ? "; names with letters beyond ASCII go in quotes, as in "
+                                                               "picture = \"Café.jpg\""
+                                                             : "")});
+        return reading;
+    }
+    const ColumnsOf columns(ascii);
+    toml::parse_result parsed = toml::parse(ascii.text);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
         reading.problems.push_back({PlaceOf(error.source()), "not valid TOML: " + std::string(error.description())});

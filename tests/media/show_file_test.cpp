@@ -106,6 +106,16 @@ TEST(ShowFile, TheBuiltInShowWrittenOutReadsBackExactly) {
     EXPECT_EQ(PicturePath(reading.show, reading.show.logo.picture), "/shows/data/qorlogo.jpg");
 }
 
+// Found by the fuzzer: names were written out without their escapes.
+TEST(ShowFile, NamesWithQuotesBackslashesAndControlsAreWrittenSoTheyReadBack) {
+    const ShowReading reading = ReadShowText("music = 'C:\\music\\\"best\".ogg'\n[logo]\npicture = \"tab\\there.jpg\"\n", ".");
+    ASSERT_TRUE(reading.problems.empty()) << reading.problems.front().message;
+    ASSERT_EQ(reading.show.music, "C:\\music\\\"best\".ogg");
+    const ShowReading again = ReadShowText(ShowText(reading.show), ".");
+    ASSERT_TRUE(again.problems.empty()) << FormatProblem("show.toml", again.problems.front());
+    ExpectSameShow(again.show, reading.show);
+}
+
 TEST(ShowFile, AnEmptyFileIsTheBuiltInShowAndKeysLeftOutKeepItsValues) {
     const ShowReading empty = ReadShowText("", ".");
     ASSERT_TRUE(empty.problems.empty());
@@ -231,9 +241,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "2:7: the main section's `end` 0:10 is not after the logo's `end` 0:18.34"},
         BrokenCase{"alpha_out_of_range", "[[main.photos]]\npicture = \"a.jpg\"\nfrom = 20\nto = 30\nalpha = 2\n",
                    "5:9: `alpha` must be above 0 and at most 1"},
+        BrokenCase{"letters_beyond_ascii_outside_quotes", "# café\nmusic = \"café.ogg\"\nx、 = 1\n",
+                   "3:2: a character outside quotes that TOML does not allow there; names with letters beyond ASCII go "
+                   "in quotes, as in picture = \"Café.jpg\""},
+        BrokenCase{"column_after_letters_beyond_ascii", "music = \"é\" x\n",
+                   "1:13: not valid TOML: Error while parsing key-value pair: expected a comment or whitespace, saw 'x'"},
+        BrokenCase{"not_utf8", "music = \"caf\xe9.ogg\"\n", "1:13: not UTF-8 text"},
         BrokenCase{"deeper_than_the_schema", "[main.photos.extra]\nx = 1\n",
                    "1:1: `photos` must be rows written as [[main.photos]], not a table"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShowFile, LettersBeyondAsciiAreWelcomeInQuotesAndComments) {
+    const ShowReading reading = ReadShowText(
+        "# 、 café\nmusic = \"音楽、café.ogg\"\n[logo]\npicture = 'Ω\\\\a\"b.jpg'  # ĉ\n"
+        "[main]\nbackground = \"\"\"\nb\\\"é\"\"\"\nlyrics = '''é'''\n",
+        ".");
+    ASSERT_TRUE(reading.problems.empty()) << FormatProblem("show.toml", reading.problems.front());
+    EXPECT_EQ(reading.show.music, "音楽、café.ogg");
+    EXPECT_EQ(reading.show.pictures[static_cast<size_t>(reading.show.logo.picture)].file, "Ω\\\\a\"b.jpg")
+        << "a literal string keeps its backslashes";
+    EXPECT_EQ(reading.show.pictures[static_cast<size_t>(reading.show.main.background)].file, "b\"é");
+    EXPECT_EQ(reading.show.pictures[static_cast<size_t>(reading.show.main.lyrics)].file, "é");
+}
 
 TEST(ShowFile, EveryProblemIsToldNotOnlyTheFirst) {
     const ShowReading reading =
