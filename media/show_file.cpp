@@ -101,8 +101,8 @@ public:
             ReadLogo(*logo);
         } else {
             Remember(logoPicture, ShowPlace{}, DrawnBy::OpeningLogo, LogoQuad, LogoDistance, &show.logo.picture, true);
-            Moment(show.logo.freeze, {}, "the logo's `freeze`");
-            Moment(show.logo.end, {}, "the logo's `end`");
+            Moment(show.logo.freeze, {}, "the logo's `freeze`, kept from the built-in show");
+            Moment(show.logo.end, {}, "the logo's `end`, kept from the built-in show");
         }
         const toml::table* main = Table(root, "main");
         ReadMain(main, builtIn);
