@@ -85,21 +85,13 @@ int AnswerCommandLine(int argc, char** argv) {
         }
         return Refuse("unknown argument '" + arg + "'");
     }
-    if (show.empty()) {
-        FILE* local = std::fopen("show.toml", "rb");
-        if (local) {
-            std::fclose(local);
-            show = "show.toml";
-        }
-    }
-    if (show.empty()) {
-        FindDataFolder("dwip-this");
-        return -1;
-    }
     std::string problem;
     if (!UseShow(show, &problem)) {
         MessageBoxA(nullptr, problem.c_str(), "ERROR", MB_OK | MB_ICONEXCLAMATION);
         return 1;
+    }
+    if (CurrentShow().folder.empty()) {
+        FindDataFolder("dwip-this");  // the built-in show's files
     }
     return -1;
 }

@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -34,7 +33,7 @@ void LowerThisThreadsPriority() {
 class PictureDecoding {
 public:
     PictureDecoding(int pictureHeight, const std::vector<float>& firstShown)
-        : height(pictureHeight), count(static_cast<int>(CurrentShow().pictures.size())), slots(count), order(count) {
+        : height(pictureHeight), count(static_cast<int>(CurrentShow().pictures.size())), slots(count) {
         const Show& show = CurrentShow();
         for (int i = 0; i < count; ++i) {
             paths.push_back(PicturePath(show, i));
@@ -43,8 +42,7 @@ public:
         moments = firstShown;
         moments.resize(static_cast<size_t>(count), 0.0f);
         // The order the show first needs them in; at the same moment, load order.
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return moments[a] < moments[b]; });
+        order = OrderOfNeed(moments);
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned threads = std::min<unsigned>(cores, static_cast<unsigned>(std::max(1, count)));
         allowedWorkers = static_cast<int>(threads);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -122,10 +121,11 @@ void UploadStartPictures() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &MaxSide);
     const int count = static_cast<int>(CurrentShow().pictures.size());
     Settled.assign(static_cast<size_t>(count), false);
-    NeedOrder.resize(static_cast<size_t>(count));
-    std::iota(std::begin(NeedOrder), std::end(NeedOrder), 0);
-    std::stable_sort(std::begin(NeedOrder), std::end(NeedOrder),
-                     [](int a, int b) { return PictureMoment(a) < PictureMoment(b); });
+    std::vector<float> moments(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        moments[static_cast<size_t>(i)] = PictureMoment(i);
+    }
+    NeedOrder = OrderOfNeed(moments);
     // Every file whose header is wrong is named now, in load order.
     for (int i = 0; i < count; ++i) {
         const std::string problem = PictureFileProblem(i);

@@ -1,5 +1,8 @@
 #include "media/show.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "media/data_folder.h"
 
 namespace {
@@ -56,4 +59,11 @@ std::vector<float> FirstMoments(const Show& show) {
         seen(slide.picture, slide.start);
     }
     return moments;
+}
+
+std::vector<int> OrderOfNeed(const std::vector<float>& moments) {
+    std::vector<int> order(moments.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return moments[a] < moments[b]; });
+    return order;
 }

@@ -126,3 +126,7 @@ std::string MusicFilePath(const Show& show);
 // the logo, with the main section for its background and lyrics, at the
 // start of its first span for the photographs and the credits.
 std::vector<float> FirstMoments(const Show& show);
+
+// The pictures' indices in the order they are first needed by those moments;
+// at the same moment, in the show's order.
+std::vector<int> OrderOfNeed(const std::vector<float>& moments);

@@ -83,9 +83,7 @@ CheckedShow CheckShowFile(const std::string& path) {
         found.push_back({reading.picturePlaces[i], "the picture " + picture + (kept ? " (the built-in show's, which this file keeps)" : "") + ": " + wrong});
     }
     reading.problems.insert(reading.problems.end(), found.begin(), found.end());
-    std::stable_sort(reading.problems.begin(), reading.problems.end(), [](const ShowProblem& a, const ShowProblem& b) {
-        return a.place.line != b.place.line ? a.place.line < b.place.line : a.place.column < b.place.column;
-    });
+    SortByPlace(&reading.problems);
     return checked;
 }
 

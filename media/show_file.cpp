@@ -518,10 +518,7 @@ private:
                                                          " is not after the main section's `end` " +
                                                          FormatShowTime(show.main.end));
         }
-        // Problems in the order of the file.
-        std::stable_sort(reading.problems.begin(), reading.problems.end(), [](const ShowProblem& a, const ShowProblem& b) {
-            return a.place.line != b.place.line ? a.place.line < b.place.line : a.place.column < b.place.column;
-        });
+        SortByPlace(&reading.problems);
     }
 
     ShowPlace PlaceOfMoment(double bytes) {
@@ -604,6 +601,12 @@ std::string FormatShowTime(double bytes) {
         out.pop_back();
     }
     return out;
+}
+
+void SortByPlace(std::vector<ShowProblem>* problems) {
+    std::stable_sort(problems->begin(), problems->end(), [](const ShowProblem& a, const ShowProblem& b) {
+        return a.place.line != b.place.line ? a.place.line < b.place.line : a.place.column < b.place.column;
+    });
 }
 
 std::string FormatProblem(const std::string& file, const ShowProblem& problem) {

@@ -55,5 +55,8 @@ std::string FormatShowTime(double bytes);
 // ("1:23.5") into bytes of music; false when it does not parse.
 bool ParseShowTime(std::string_view text, double* bytes);
 
+// Problems in the order of the file: by line, then column.
+void SortByPlace(std::vector<ShowProblem>* problems);
+
 // "FILE:LINE:COLUMN: what is wrong".
 std::string FormatProblem(const std::string& file, const ShowProblem& problem);

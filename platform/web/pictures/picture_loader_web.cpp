@@ -86,13 +86,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebPicturePaths() {
     static std::string paths;
     paths.clear();
     const Show& show = CurrentShow();
-    const std::vector<float> moments = FirstMoments(show);
-    std::vector<int> order(show.pictures.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = static_cast<int>(i);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return moments[a] < moments[b]; });
-    for (int i : order) {
+    for (int i : OrderOfNeed(FirstMoments(show))) {
         paths += (paths.empty() ? "" : "\n") + PicturePath(show, i);
     }
     return paths.c_str();
