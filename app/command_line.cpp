@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/preview.h"
 #include "media/data_folder.h"
 #include "media/show_check.h"
 #include "media/show_file.h"
@@ -13,13 +14,18 @@
 namespace {
 
 const char* const Usage =
-    "Usage: dwip-this [--show FILE]\n"
+    "Usage: dwip-this [--show FILE] [--start TIME]\n"
     "  or:  dwip-this --check FILE | --print-show | --help | --version\n"
     "Plays the presentation: for about two and a half minutes, a logo rising with\n"
     "its music, a main section with the lyrics and a run of photographs, and the\n"
     "credits, all timed by the music. It opens an 800 x 600 window, full screen when\n"
     "the screen offers that mode (it asks otherwise). It ends by itself; Escape or\n"
     "closing the window ends it earlier.\n"
+    "\n"
+    "While it plays: Space pauses and resumes; Left and Right go 5 s back or on\n"
+    "(with Shift, 1 s); while paused, comma and period step one frame (1/60 s);\n"
+    "Home goes to the start; R reads the show file again (it is also read again\n"
+    "whenever it or a file it names changes).\n"
     "\n"
     "The show played is the one in FILE (--show), else show.toml in the working\n"
     "directory, else the built-in one, whose music and pictures come from a data/\n"
@@ -28,6 +34,8 @@ const char* const Usage =
     "folders (dwip-this/data).\n"
     "\n"
     "  --show FILE   play the show in FILE (TOML; its files are found relative to it)\n"
+    "  --start TIME  start at TIME of the music (seconds, or minutes:seconds as in\n"
+    "                1:23.5), as if the show had played up to there\n"
     "  --check FILE  check the show in FILE and every file it names; print each\n"
     "                problem as FILE:LINE:COLUMN: what is wrong (status 1), or a\n"
     "                summary (status 0)\n"
@@ -58,6 +66,9 @@ int Check(const std::string& file) {
 
 int AnswerCommandLine(int argc, char** argv) {
     std::string show;
+    bool showGiven = false;
+    double start = 0.0;
+    bool startGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool alone = argc == 2;
@@ -73,15 +84,28 @@ int AnswerCommandLine(int argc, char** argv) {
             std::fputs(ShowText(BuiltInShow()).c_str(), stdout);
             return 0;
         }
-        if ((arg == "--check" || arg == "--show") && argc == 3 && i == 1) {
-            if (arg == "--check") {
-                return Check(argv[2]);
-            }
-            show = argv[2];
-            break;
+        if (arg == "--check" && argc == 3 && i == 1) {
+            return Check(argv[2]);
         }
-        if (arg == "--check" || arg == "--show") {
-            return Refuse(argc == 2 ? arg + " needs a show file" : arg + " FILE goes alone");
+        if (arg == "--check") {
+            return Refuse(argc == 2 ? "--check needs a show file" : "--check FILE goes alone");
+        }
+        if (arg == "--show" || arg == "--start") {
+            if (i + 1 >= argc) {
+                return Refuse(arg == "--show" ? "--show needs a show file" : "--start needs a time");
+            }
+            bool& given = arg == "--show" ? showGiven : startGiven;
+            if (given) {
+                return Refuse(arg + " is given twice");
+            }
+            given = true;
+            const std::string value = argv[++i];
+            if (arg == "--show") {
+                show = value;
+            } else if (!ParseShowTime(value, &start)) {
+                return Refuse("--start " + value + ": not a time (seconds, or minutes:seconds as in 1:23.5)");
+            }
+            continue;
         }
         return Refuse("unknown argument '" + arg + "'");
     }
@@ -93,5 +117,10 @@ int AnswerCommandLine(int argc, char** argv) {
     if (CurrentShow().folder.empty()) {
         FindDataFolder("dwip-this");  // the built-in show's files
     }
+    if (start >= CurrentShow().credits.end) {
+        return Refuse("--start " + FormatShowTime(start) + " is at or past the end of the show (" +
+                      FormatShowTime(CurrentShow().credits.end) + ")");
+    }
+    StartPosition = static_cast<uint64_t>(start);
     return -1;
 }

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "app/frame_timer.h"
+#include "app/preview.h"
 #include "app/render_window.h"
 #include "media/graphics_setup.h"
 #include "media/music.h"
@@ -12,7 +13,6 @@
 #include "scenes/scene_chain.h"
 
 namespace {
-const char* const WindowTitle = "KX 2007 Zandrel - Dwip This";
 const int WindowWidth = 800;
 const int WindowHeight = 600;
 }
@@ -24,11 +24,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The pictures decode on the other cores while the window is made, in
     // the order the show needs them.
     StartPictureDecoding(WindowHeight, FirstMoments(CurrentShow()));
-    if (!CreateRenderWindow(WindowTitle, WindowWidth, WindowHeight, 32, FullscreenMode)) {
+    if (!CreateRenderWindow(WindowTitleText, WindowWidth, WindowHeight, 32, FullscreenMode)) {
         return 1;
     }
     StartMusic(WindowHandle);
     ResetPresentation();
+    StartPreview();
 
     while (!done) {
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -37,6 +38,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             } else {
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
+                if (msg.message == WM_KEYDOWN) {
+                    PreviewKey(static_cast<unsigned>(msg.wParam & 0xFF), KeyTable[VK_SHIFT]);
+                }
                 // A tap of Escape shorter than a frame must not be lost to its
                 // own key-up, which would otherwise be handled first.
                 done = KeyTable[VK_ESCAPE];
@@ -45,6 +49,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             // What the coming frame may show is made ready first; the rest
             // goes up a little at a time.
             UploadPictures(MusicPosition);
+            BeforePreviewFrame();
             if ((WindowActive && !RunSceneChain()) || KeyTable[VK_ESCAPE]) {
                 // The frame drawn in this pass is never presented.
                 done = true;
@@ -52,6 +57,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                 SampleMusic();
                 SwapBuffers(DeviceContext);
                 GlobalFrameTimer.Elapsed();
+                AfterPreviewFrame();
             }
         }
     }

@@ -6,6 +6,8 @@ add_compile_definitions(DWIP_THIS_VERSION="${DWIP_THIS_VERSION}")
 
 # Entry point and frame loop, window and rendering context, frame timer.
 set(SHELL_SOURCES app/entry.cpp app/frame_timer.cpp app/render_window.cpp)
+# The maker's controls: start anywhere, pause, seek, the moment in the title.
+set(PREVIEW_SOURCES app/preview.cpp app/window_title.cpp)
 # What the player's command line asks before the show starts.
 set(COMMAND_LINE_SOURCES app/command_line.cpp)
 # The music's clock and spectrum, sampled every frame.
@@ -29,7 +31,7 @@ set(PICTURE_DECODING_SOURCES media/picture_decoder.cpp media/jpeg_picture.cpp me
 set(GRAPHICS_SOURCES media/graphics_setup.cpp media/texture_set.cpp media/picture_upload.cpp)
 # The three scenes, the photo schedule, their chain and the view.
 set(SCENE_SOURCES scenes/opening_logo.cpp scenes/main_section.cpp scenes/photo_schedule.cpp scenes/fitted_picture.cpp scenes/credits.cpp
-  scenes/scene_chain.cpp scenes/presentation_state.cpp scenes/view.cpp)
+  scenes/scene_chain.cpp scenes/presentation_state.cpp scenes/frame_grid.cpp scenes/view.cpp)
 # The spectrum of the audio layer, in every build.
 set(SPECTRUM_SOURCES platform/bass/spectrum.cpp)
 # The audio layer's calls on the program's own decoders and SDL's output, in
@@ -38,7 +40,7 @@ set(AUDIO_LAYER_SOURCES platform/bass/bass.cpp platform/bass/decoded_stream.cpp 
   platform/bass/music_decoder.cpp platform/bass/mp3_decoder.cpp platform/bass/sndfile_decoder.cpp
   platform/bass/pcm_source.cpp platform/bass/play_clock.cpp platform/bass/playback.cpp platform/bass/sdl_output.cpp)
 
-foreach(list SHELL_SOURCES COMMAND_LINE_SOURCES MUSIC_CLOCK_SOURCES DATA_FOLDER_SOURCES SHOW_SOURCES SHOW_CHECK_SOURCES MUSIC_SOURCES PICTURE_AREA_SOURCES PICTURE_DECODING_SOURCES
+foreach(list SHELL_SOURCES PREVIEW_SOURCES COMMAND_LINE_SOURCES MUSIC_CLOCK_SOURCES DATA_FOLDER_SOURCES SHOW_SOURCES SHOW_CHECK_SOURCES MUSIC_SOURCES PICTURE_AREA_SOURCES PICTURE_DECODING_SOURCES
              GRAPHICS_SOURCES SCENE_SOURCES SPECTRUM_SOURCES AUDIO_LAYER_SOURCES)
   list(TRANSFORM ${list} PREPEND ${PROGRAM_ROOT}/)
 endforeach()

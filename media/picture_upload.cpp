@@ -141,7 +141,11 @@ void UploadStartPictures() {
     }
 }
 
-void UploadPictures(float position) {
+namespace {
+
+// Every picture due by `position` uploaded whole; `tell` names those that
+// made the frame wait.
+void UploadDue(float position, bool tell) {
     for (int i : NeedOrder) {
         if (PictureMoment(i) > position) {
             break;
@@ -151,9 +155,22 @@ void UploadPictures(float position) {
         }
         const double start = Now();
         Finish(i);
-        std::fprintf(stderr, "%s: not ready when first shown, at %.1f s of music; that frame waited %.0f ms\n",
-                     PicturePath(CurrentShow(), i).c_str(), PictureMoment(i) / MusicBytesPerSecond, (Now() - start) * 1000.0);
+        if (tell) {
+            std::fprintf(stderr, "%s: not ready when first shown, at %.1f s of music; that frame waited %.0f ms\n",
+                         PicturePath(CurrentShow(), i).c_str(), PictureMoment(i) / MusicBytesPerSecond,
+                         (Now() - start) * 1000.0);
+        }
     }
+}
+
+}  // namespace
+
+void UploadPicturesDueBy(float position) {
+    UploadDue(position, false);
+}
+
+void UploadPictures(float position) {
+    UploadDue(position, true);
     const double deadline = Now() + UploadBudgetSeconds;
     for (int i : NeedOrder) {
         if (Now() >= deadline) {

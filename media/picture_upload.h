@@ -10,5 +10,8 @@ void UploadStartPictures();
 // picture due by then is uploaded whole, waited for if it must be (and
 // stderr says so); then, within a small budget, the next in the order of need.
 void UploadPictures(float position);
+// Every picture due by `position` uploaded whole, without a word: the show
+// was sent there, so the wait is expected.
+void UploadPicturesDueBy(float position);
 // Forgets what was under way: the rendering context is gone.
 void ForgetPictureUploads();

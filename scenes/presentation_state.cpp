@@ -16,3 +16,15 @@ void ResetPresentation() {
     CreditsLatch = true;
     ResetMusicClock();
 }
+
+SceneState SaveSceneState() {
+    return SceneState{OpeningLogoLatch, LogoRising, LogoFrozenClock, MainSectionLatch, CreditsLatch};
+}
+
+void RestoreSceneState(const SceneState& state) {
+    OpeningLogoLatch = state.openingLogoLatch;
+    LogoRising = state.logoRising;
+    LogoFrozenClock = state.logoFrozenClock;
+    MainSectionLatch = state.mainSectionLatch;
+    CreditsLatch = state.creditsLatch;
+}

@@ -13,3 +13,15 @@ int RunSceneChain();
 // from the current show, so that a program, test or benchmark can run the
 // presentation again from its start.
 void ResetPresentation();
+
+// What the scenes carry from frame to frame: which one has the turn, and the
+// logo's rise. Put back, the next frame is drawn as the first was.
+struct SceneState {
+    bool openingLogoLatch;
+    bool logoRising;
+    float logoFrozenClock;
+    bool mainSectionLatch;
+    bool creditsLatch;
+};
+SceneState SaveSceneState();
+void RestoreSceneState(const SceneState& state);

@@ -1,4 +1,4 @@
-// The audio library's seven calls. One stream plays at a time; it decodes
+// The audio library's calls. One stream plays at a time; it decodes
 // as the output asks for it, so its memory stays bounded whatever the file's
 // length, and the caller's thread only reads the clock and the spectrum.
 #include "bass.h"
@@ -29,6 +29,8 @@ HSTREAM nextHandle = 0x10001;
 
 bool silentClockRunning = false;
 double silentClockStart = 0.0;
+bool silentClockPaused = false;
+QWORD silentClockHeld = 0;  // where a paused silent clock stands
 
 DecodedStream* Find(DWORD handle) {
     return stream && handle != 0 && handle == streamHandle ? stream.get() : nullptr;
@@ -41,6 +43,7 @@ DecodeChannel* FindDecoding(DWORD handle) {
 
 void StartSilentClock(QWORD pos) {
     silentClockRunning = true;
+    silentClockPaused = false;
     silentClockStart = SteadySeconds() - static_cast<double>(pos) / SilentBytesPerSecond;
 }
 
@@ -103,8 +106,8 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD le
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     if (handle == 0) {
         // No stream: a silent clock keeps the pictures on their timeline.
-        if (!silentClockRunning || restart) {
-            StartSilentClock(0);
+        if (!silentClockRunning || restart || silentClockPaused) {
+            StartSilentClock(restart || !silentClockRunning ? 0 : silentClockHeld);
         }
         return FALSE;
     }
@@ -116,7 +119,28 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     if (restart && !s->Seek(0, now)) {
         return FALSE;
     }
+    if (s->Paused()) {
+        s->Resume(now);
+        return TRUE;
+    }
     PlayStream(s, now);
+    return TRUE;
+}
+
+BOOL BASS_ChannelPause(DWORD handle) {
+    if (handle == 0) {
+        // The silent clock of a missing stream pauses all the same.
+        if (silentClockRunning && !silentClockPaused) {
+            silentClockHeld = BASS_ChannelGetPosition(0);
+            silentClockPaused = true;
+        }
+        return FALSE;
+    }
+    DecodedStream* s = Find(handle);
+    if (!s || !s->playing) {
+        return FALSE;
+    }
+    s->Pause(SteadySeconds());
     return TRUE;
 }
 
@@ -124,7 +148,9 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos) {
     if (handle == 0) {
         // The silent clock of a missing stream counts from here, so that the
         // time spent on the boxes that told of it is not lost.
-        if (silentClockRunning) {
+        if (silentClockPaused) {
+            silentClockHeld = pos / BytesPerFrame * BytesPerFrame;
+        } else if (silentClockRunning) {
             StartSilentClock(pos);
         }
         return FALSE;
@@ -143,6 +169,9 @@ QWORD BASS_ChannelGetPosition(DWORD handle) {
     if (handle == 0) {
         if (!silentClockRunning) {
             return 0;
+        }
+        if (silentClockPaused) {
+            return silentClockHeld;
         }
         const double bytes = (SteadySeconds() - silentClockStart) * SilentBytesPerSecond;
         return static_cast<QWORD>(bytes / BytesPerFrame) * BytesPerFrame;
@@ -182,6 +211,7 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
 
 BOOL BASS_Free() {
     silentClockRunning = false;
+    silentClockPaused = false;
     decodeChannels.clear();
     if (!initialised) {
         return FALSE;

@@ -8,6 +8,9 @@ namespace {
 // Mono history for the spectrum: far more than is decoded ahead of what is heard.
 const size_t HistoryFrames = 16384;
 const size_t ChunkFrames = 1024;
+// Long enough that stopping or starting the music does not click, short
+// enough that nobody hears a fade.
+const int FadeFrames = 441;
 }  // namespace
 
 bool DecodedStream::Open(const std::string& path, bool prescan) {
@@ -38,18 +41,37 @@ void DecodedStream::DecodeAhead(size_t frames) {
     }
 }
 
+size_t DecodedStream::HandFaded(uint8_t* out, size_t frames) {
+    DecodeAhead(frames + Spectrum512::Size);
+    const size_t got = std::min(frames, ahead.size() / PcmSource::Channels);
+    std::memcpy(out, ahead.data(), got * PcmSource::BytesPerFrame);
+    ahead.erase(ahead.begin(), ahead.begin() + static_cast<long>(got * PcmSource::Channels));
+    int16_t* samples = reinterpret_cast<int16_t*>(out);
+    for (size_t f = 0; f < got && (fadeOutLeft > 0 || fadeInLeft > 0); ++f) {
+        const float gain = fadeOutLeft > 0 ? static_cast<float>(--fadeOutLeft) / FadeFrames
+                                           : static_cast<float>(FadeFrames - --fadeInLeft) / FadeFrames;
+        for (int c = 0; c < PcmSource::Channels; ++c) {
+            int16_t& sample = samples[f * PcmSource::Channels + static_cast<size_t>(c)];
+            sample = static_cast<int16_t>(static_cast<float>(sample) * gain);
+        }
+    }
+    return got;
+}
+
 void DecodedStream::Feed(uint8_t* out, int len, double now, int64_t streamFrame, double latencyFrames) {
     std::lock_guard<std::mutex> feed(feeding);
     const size_t frames = static_cast<size_t>(len / PcmSource::BytesPerFrame);
     size_t got = 0;
-    if (playing) {
-        DecodeAhead(frames + Spectrum512::Size);
-        got = std::min(frames, ahead.size() / PcmSource::Channels);
-        std::memcpy(out, ahead.data(), got * PcmSource::BytesPerFrame);
-        ahead.erase(ahead.begin(), ahead.begin() + static_cast<long>(got * PcmSource::Channels));
+    if (playing && paused) {
+        // What follows the music the output still holds, faded out; the
+        // clock stands meanwhile.
+        got = fadeOutLeft > 0 ? HandFaded(out, std::min(frames, static_cast<size_t>(fadeOutLeft))) : 0;
+        fadeOutLeft = 0;
+    } else if (playing) {
+        got = HandFaded(out, frames);
     }
     std::memset(out + got * PcmSource::BytesPerFrame, 0, static_cast<size_t>(len) - got * PcmSource::BytesPerFrame);
-    if (!playing) {
+    if (!playing || paused) {
         return;
     }
     std::lock_guard<std::mutex> lock(shared);
@@ -72,13 +94,53 @@ bool DecodedStream::Seek(int64_t frame, double now, int64_t heard) {
     }
     sourceDone = false;
     ahead.clear();
-    std::lock_guard<std::mutex> lock(shared);
-    decodedFrames = frame;
-    std::fill(history.begin(), history.end(), 0.0f);
-    clock.Restart(static_cast<double>(heard >= 0 ? heard : frame), static_cast<double>(frame), now);
-    // What the output still holds from before is not this music.
-    segmentsKept = 0;
+    fadeOutLeft = 0;
+    {
+        std::lock_guard<std::mutex> lock(shared);
+        decodedFrames = frame;
+        std::fill(history.begin(), history.end(), 0.0f);
+        clock.Restart(static_cast<double>(heard >= 0 ? heard : frame), static_cast<double>(frame), now);
+        heldFrame = frame;
+        // What the output still holds from before is not this music.
+        segmentsKept = 0;
+    }
+    if (paused) {
+        // Nothing is handed while paused: the spectrum where it stands is
+        // decoded now.
+        DecodeAhead(Spectrum512::Size);
+    }
     return true;
+}
+
+void DecodedStream::Pause(double now) {
+    if (paused) {
+        return;
+    }
+    const int64_t at = HeardFrames(now);
+    std::lock_guard<std::mutex> feed(feeding);
+    std::lock_guard<std::mutex> lock(shared);
+    heldFrame = at;
+    paused = true;
+    fadeOutLeft = FadeFrames;
+    fadeInLeft = 0;
+    // The output's reports of the silence to come say nothing of the music.
+    segmentsKept = 0;
+}
+
+void DecodedStream::Resume(double now) {
+    if (!paused) {
+        return;
+    }
+    int64_t at = 0;
+    {
+        std::lock_guard<std::mutex> lock(shared);
+        at = heldFrame;
+    }
+    // Sought while still paused, so nothing but the held frame is handed.
+    const bool placed = Seek(at, now);
+    std::lock_guard<std::mutex> feed(feeding);
+    fadeInLeft = placed ? FadeFrames : 0;
+    paused = false;
 }
 
 DecodedStream::Played DecodedStream::ReportPlayed(double now, int64_t streamFrame) {
@@ -107,7 +169,7 @@ int64_t DecodedStream::HeardFrames(double now) {
     double frames;
     {
         std::lock_guard<std::mutex> lock(shared);
-        frames = clock.Heard(now);
+        frames = paused ? static_cast<double>(heldFrame) : clock.Heard(now);
     }
     int64_t whole = static_cast<int64_t>(std::floor(frames + 1e-6));
     if (source.LengthFrames() >= 0) {

@@ -37,6 +37,14 @@ public:
     bool Seek(int64_t frame, double now, int64_t heard = -1);
     std::atomic<bool> playing{false};
 
+    // Paused, the clock stands at the frame heard when asked, what the
+    // output still asks for fades out within a few milliseconds (no click),
+    // then silence; a seek moves the frame it stands at. Resumed, the music
+    // plays again from exactly that frame, fading in.
+    void Pause(double now);
+    void Resume(double now);
+    bool Paused() const { return paused; }
+
     // An output that knows what it plays says its stream frame `streamFrame`
     // is heard at `now`. Starved when that is past everything it was handed
     // (its server stopped asking for more); ahead when it played out faster
@@ -54,6 +62,9 @@ public:
 
 private:
     void DecodeAhead(size_t frames);
+    // Hands `frames` frames of what is decoded, ramped up or down over the
+    // fade still to go; the rest is left as it was.
+    size_t HandFaded(uint8_t* out, size_t frames);
 
     // Where music was put into the output's stream, for an output that tells
     // which of its stream frames is being heard.
@@ -71,6 +82,8 @@ private:
     bool sourceDone = false;
     std::vector<int16_t> ahead;  // decoded frames not yet handed over, interleaved
     std::vector<int16_t> chunk;
+    int fadeOutLeft = 0;  // frames still to hand while fading out to a pause
+    int fadeInLeft = 0;   // frames still to fade in after one
 
     // Shared between the output's thread and the caller's, under `shared`.
     std::mutex shared;
@@ -82,4 +95,6 @@ private:
     int64_t decodedFrames = 0;
     Spectrum512 spectrum;
     float window[Spectrum512::Size] = {};
+    std::atomic<bool> paused{false};
+    int64_t heldFrame = 0;  // where a paused stream stands, under `shared`
 };

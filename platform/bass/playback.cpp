@@ -131,6 +131,13 @@ public:
     }
 
     int64_t Heard(DecodedStream* stream, double now) {
+        if (stream->Paused()) {
+            // What a paused stream's output plays is silence; it stands.
+            std::lock_guard<std::mutex> guard(lock);
+            starvedSince = -1.0;
+            aheadSince = -1.0;
+            return stream->HeardFrames(now);
+        }
         {
             std::lock_guard<std::mutex> guard(lock);
             int64_t frame = 0;

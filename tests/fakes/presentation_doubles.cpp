@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gl.h"
+#include "app/preview.h"
 #include "app/render_window.h"
 #include "call_log.h"
 #include "media/graphics_setup.h"
@@ -105,4 +106,35 @@ int MainSectionScene() {
 int CreditsScene() {
     LogCall("CreditsScene");
     return Next(Presentation().creditsReturns);
+}
+
+uint64_t StartPosition = 0;
+
+void StartPreview() {
+    if (Presentation().logPreview) {
+        LogCall("StartPreview");
+    }
+}
+
+bool PreviewKey(unsigned key, bool shift) {
+    if (Presentation().logPreview) {
+        LogCall("PreviewKey " + std::to_string(key) + (shift ? " shift" : ""));
+    }
+    return false;
+}
+
+void BeforePreviewFrame() {
+    if (Presentation().logPreview) {
+        LogCall("BeforePreviewFrame");
+    }
+}
+
+void AfterPreviewFrame() {
+    if (Presentation().logPreview) {
+        LogCall("AfterPreviewFrame");
+    }
+}
+
+bool PreviewPaused() {
+    return false;
 }

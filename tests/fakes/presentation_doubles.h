@@ -12,6 +12,8 @@ struct PresentationScript {
     std::deque<int> creditsReturns;
     // UploadPictures is logged only when asked: most tests follow the frames alone.
     bool logUploads = false;
+    // The maker's controls are logged only when asked, as the uploads.
+    bool logPreview = false;
 };
 
 PresentationScript& Presentation();

@@ -69,6 +69,29 @@ TEST_F(ShellTest, BeforeEachFrameThePicturesDueAtItsPositionAreUploaded) {
     EXPECT_EQ(LoopCalls(), Then(expected, Shutdown));
 }
 
+TEST_F(ShellTest, KeysReachTheMakersControlsWithShiftAndEveryFrameIsFramedByThem) {
+    Presentation().logoReturns = {1, 1};
+    Presentation().logPreview = true;
+    Script.queue = {Message(NoMessage), Message(WM_KEYDOWN, VK_SHIFT), Message(WM_KEYDOWN, VK_RIGHT),
+                    Message(WM_KEYUP, VK_SHIFT), Message(WM_KEYDOWN, VK_SPACE)};
+    WinMain(nullptr, nullptr, nullptr, 0);
+    // The controls start once the music and the scenes have; a key reaches
+    // them after the window has seen it, Shift as it is held then.
+    EXPECT_EQ(FindCall("StartPreview"), FindCall("ResetPresentation") + 1);
+    const Entries expected = {"StartPreview",           "BeforePreviewFrame",     "OpeningLogoScene",
+                              "SampleMusic",            "SwapBuffers dc",         "AfterPreviewFrame",
+                              "PeekMessageA 0x100",     "TranslateMessage 0x100", "DispatchMessageA 0x100",
+                              "PreviewKey 16 shift",
+                              "PeekMessageA 0x100",     "TranslateMessage 0x100", "DispatchMessageA 0x100",
+                              "PreviewKey 39 shift",    "PeekMessageA 0x101",     "TranslateMessage 0x101",
+                              "DispatchMessageA 0x101", "PeekMessageA 0x100",     "TranslateMessage 0x100",
+                              "DispatchMessageA 0x100", "PreviewKey 32",          "BeforePreviewFrame",
+                              "OpeningLogoScene",       "SampleMusic",            "SwapBuffers dc",
+                              "AfterPreviewFrame",      "BeforePreviewFrame",     "OpeningLogoScene",
+                              "MainSectionScene",       "CreditsScene"};
+    EXPECT_EQ(LoopCalls(), Then(expected, Shutdown));
+}
+
 TEST_F(ShellTest, ReadsTheTimerOnceAfterEverySwap) {
     Presentation().logoReturns = {1, 1, 1};
     WinMain(nullptr, nullptr, nullptr, 0);

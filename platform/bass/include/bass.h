@@ -1,4 +1,4 @@
-// The seven calls of the audio library that the program makes: decoding
+// The calls of the audio library that the program makes: decoding
 // (libmpg123, libsndfile), output (SDL2 audio) and spectrum (kissfft).
 #pragma once
 
@@ -19,6 +19,8 @@ typedef DWORD HSTREAM;
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const void* dsguid);
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags);
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart);
+// Playing again (BASS_ChannelPlay without restart) goes on from where it paused.
+BOOL BASS_ChannelPause(DWORD handle);
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos);
 QWORD BASS_ChannelGetPosition(DWORD handle);
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length);

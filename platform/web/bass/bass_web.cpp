@@ -1,4 +1,4 @@
-// The audio library's seven calls on Web Audio. The page has decoded the
+// The audio library's calls on Web Audio. The page has decoded the
 // music (the browser's decodeAudioData, at 44.1 kHz) before the program
 // starts; here it is played, its heard position read from the audio
 // context's clock less the output latency, in the native layer's unit
@@ -33,12 +33,28 @@ EM_JS(void, WebMusicPlay, (double offset), {
     source.start(0, offset);
     music.source = source;
     music.origin = music.context.currentTime - offset;
+    music.held = -1;
+});
+
+// Stops the music where it is heard, `at` seconds, which it stands at until
+// played again.
+EM_JS(void, WebMusicPause, (double at), {
+    const music = Module["page"].music;
+    if (music.source) music.source.stop();
+    music.source = null;
+    music.held = at;
+});
+
+EM_JS(double, WebMusicHeld, (), {
+    const held = Module["page"].music.held;
+    return held === undefined ? -1 : held;
 });
 
 // Seconds of music heard so far: the context's clock less what the output
 // still holds; -1 before playing.
 EM_JS(double, WebMusicHeard, (), {
     const music = Module["page"].music;
+    if (music.held >= 0) return music.held;
     if (!music.source) return -1;
     const context = music.context;
     const latency = (context.outputLatency || 0) + (context.baseLatency || 0);
@@ -83,10 +99,12 @@ bool Initialised = false;
 bool StreamOpen = false;
 bool SilentClockRunning = false;
 double SilentClockStart = 0.0;
+double SilentClockHeld = -1.0;  // seconds a paused silent clock stands at
 float Window[Spectrum512::Size];
 
 QWORD BytesOf(double seconds) {
-    return static_cast<QWORD>(seconds * FramesPerSecond) * BytesPerFrame;
+    // A whole frame in seconds comes back as that frame despite rounding.
+    return static_cast<QWORD>(seconds * FramesPerSecond + 1e-6) * BytesPerFrame;
 }
 
 }  // namespace
@@ -110,24 +128,46 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD le
     return TheStream;
 }
 
-BOOL BASS_ChannelPlay(DWORD handle, BOOL) {
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     if (handle == 0) {
         // No stream: a silent clock keeps the pictures on their timeline.
-        SilentClockRunning = true;
-        SilentClockStart = WebSeconds();
+        const double from = SilentClockHeld >= 0.0 && !restart ? SilentClockHeld : 0.0;
+        if (!SilentClockRunning || restart || SilentClockHeld >= 0.0) {
+            SilentClockRunning = true;
+            SilentClockStart = WebSeconds() - from;
+            SilentClockHeld = -1.0;
+        }
         return FALSE;
     }
     if (handle != TheStream || !StreamOpen) {
         return FALSE;
     }
-    WebMusicPlay(0.0);
+    const double held = WebMusicHeld();
+    WebMusicPlay(held >= 0.0 && !restart ? held : 0.0);
+    return TRUE;
+}
+
+BOOL BASS_ChannelPause(DWORD handle) {
+    if (handle == 0) {
+        if (SilentClockRunning && SilentClockHeld < 0.0) {
+            SilentClockHeld = WebSeconds() - SilentClockStart;
+        }
+        return FALSE;
+    }
+    if (handle != TheStream || !StreamOpen || WebMusicHeld() >= 0.0) {
+        return FALSE;
+    }
+    const double heard = WebMusicHeard();
+    WebMusicPause(heard < 0.0 ? 0.0 : static_cast<double>(BytesOf(heard) / BytesPerFrame) / FramesPerSecond);
     return TRUE;
 }
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos) {
     const double seconds = static_cast<double>(pos / BytesPerFrame) / FramesPerSecond;
     if (handle == 0) {
-        if (SilentClockRunning) {
+        if (SilentClockHeld >= 0.0) {
+            SilentClockHeld = seconds;
+        } else if (SilentClockRunning) {
             SilentClockStart = WebSeconds() - seconds;
         }
         return FALSE;
@@ -135,13 +175,20 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos) {
     if (handle != TheStream || !StreamOpen || pos / BytesPerFrame > static_cast<QWORD>(WebMusicFrames())) {
         return FALSE;
     }
-    WebMusicPlay(seconds);
+    if (WebMusicHeld() >= 0.0) {
+        WebMusicPause(seconds);
+    } else {
+        WebMusicPlay(seconds);
+    }
     return TRUE;
 }
 
 namespace {
 QWORD Position(DWORD handle) {
     if (handle == 0) {
+        if (SilentClockHeld >= 0.0) {
+            return BytesOf(SilentClockHeld);
+        }
         return SilentClockRunning ? BytesOf(WebSeconds() - SilentClockStart) : 0;
     }
     if (handle != TheStream || !StreamOpen) {

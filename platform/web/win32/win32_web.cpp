@@ -38,6 +38,8 @@ EM_JS(void, WebOpenWindow, (), { Module["page"].openWindow(); });
 
 EM_JS(void, WebCloseWindow, (), { Module["page"].closeWindow(); });
 
+EM_JS(void, WebSetTitle, (const char* text), { document.title = UTF8ToString(text); });
+
 // The next message the page queued: message, wParam and lParam; false when none.
 EM_JS(int, WebNextEvent, (unsigned* message, unsigned* wParam, int* lParam), {
     const event = Module["page"].events.shift();
@@ -155,6 +157,14 @@ BOOL WINAPI DestroyWindow(HWND window) {
 
 BOOL WINAPI ShowWindow(HWND window, int) {
     return window == Window && window ? TRUE : FALSE;
+}
+
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
+    if (!window || window != Window) {
+        return FALSE;
+    }
+    WebSetTitle(text ? text : "");
+    return TRUE;
 }
 
 BOOL WINAPI SetForegroundWindow(HWND window) {

@@ -221,6 +221,15 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     return wasVisible;
 }
 
+// The text is taken as UTF-8, as SDL takes every window title.
+BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
+    if (!win32sdl::IsWindow(hWnd)) {
+        return FALSE;
+    }
+    SDL_SetWindowTitle(hWnd->sdl, lpString ? lpString : "");
+    return TRUE;
+}
+
 BOOL WINAPI SetForegroundWindow(HWND hWnd) {
     if (!win32sdl::IsWindow(hWnd)) {
         return FALSE;
