@@ -29,7 +29,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     StartMusic(WindowHandle);
     ResetPresentation();
-    StartPreview();
+    StartPreview(WindowHeight);
 
     while (!done) {
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -62,6 +62,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         }
     }
 
+    StopPreview();
     ReleaseMusic();
     ReleaseGraphics();
     DestroyRenderWindow();

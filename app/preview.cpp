@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/render_window.h"
+#include "app/show_reload.h"
 #include "app/window_title.h"
 #include "media/music_bytes.h"
 #include "media/music_clock.h"
@@ -49,7 +50,7 @@ std::string Told(uint64_t bytes) {
     // Rounded up to the microsecond, so that the capture's --at lands on this very frame.
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f",
-                  std::ceil(static_cast<double>(bytes) / MusicBytesPerSecond * 1e6 - 1e-3) / 1e6);
+                  std::max(0.0, std::ceil(static_cast<double>(bytes) / MusicBytesPerSecond * 1e6 - 1e-3) / 1e6));
     return Moment(bytes, 3) + " (" + seconds + " s)";
 }
 
@@ -79,6 +80,10 @@ void UpdateTitle() {
     if (Paused) {
         title += " (paused)";
     }
+    const std::string problem = ShowReadingProblem();
+    if (!problem.empty()) {
+        title += " \u2014 " + problem;
+    }
     if (title != ShownTitle) {
         ShownTitle = title;
         SetWindowTitle(title);
@@ -91,6 +96,8 @@ void GoTo(int64_t target, const char* how) {
     bytes -= bytes % BytesPerSampleFrame;
     if (Paused) {
         bytes = FramePosition(GridFrame(bytes), GridFps);
+        // Music started again meanwhile pauses too.
+        BASS_ChannelPause(MusicStream);
     }
     BASS_ChannelSetPosition(MusicStream, bytes);
     UploadPicturesDueBy(BytesToPosition(bytes));
@@ -130,12 +137,25 @@ bool PreviewPaused() {
     return Paused;
 }
 
-void StartPreview() {
+uint64_t PreviewPosition() {
+    return Position();
+}
+
+void GoToMoment(uint64_t bytes, const char* how) {
+    GoTo(static_cast<int64_t>(bytes), how);
+}
+
+void StartPreview(int pictureHeight) {
     TitleShown = !CurrentShow().folder.empty();
     if (StartPosition > 0) {
         GoTo(static_cast<int64_t>(StartPosition), "the start asked for");
     }
     UpdateTitle();
+    StartShowWatch(pictureHeight);
+}
+
+void StopPreview() {
+    StopShowWatch();
 }
 
 bool PreviewKey(unsigned key, bool shift) {
@@ -168,6 +188,10 @@ bool PreviewKey(unsigned key, bool shift) {
         TitleShown = true;
         GoTo(0, "the start");
         break;
+    case 'R':
+        TitleShown = true;
+        ReloadShowNow();
+        break;
     default:
         return false;
     }
@@ -176,6 +200,7 @@ bool PreviewKey(unsigned key, bool shift) {
 }
 
 void BeforePreviewFrame() {
+    ApplyShowReading();
     if (Paused) {
         RestoreSceneState(PausedState);
     }

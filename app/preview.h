@@ -9,8 +9,10 @@
 // Where the show starts (bytes of music), from the command line.
 extern uint64_t StartPosition;
 
-// Once the music plays: goes to StartPosition, if it is not the start.
-void StartPreview();
+// Once the music plays: goes to StartPosition, if it is not the start, and
+// watches the show file (pictures are decoded `pictureHeight` pixels high).
+void StartPreview(int pictureHeight);
+void StopPreview();
 // A key went down (virtual-key code, with Shift held or not): true when it
 // was one of the controls.
 bool PreviewKey(unsigned key, bool shift);
@@ -19,3 +21,8 @@ void BeforePreviewFrame();
 // After each frame: the title follows the moment and state.
 void AfterPreviewFrame();
 bool PreviewPaused();
+// Where the music stands, in bytes.
+uint64_t PreviewPosition();
+// The music and every scene's state at `bytes` (on the frame grid while
+// paused), told on standard error with `how`.
+void GoToMoment(uint64_t bytes, const char* how);

@@ -8,6 +8,9 @@ add_compile_definitions(DWIP_THIS_VERSION="${DWIP_THIS_VERSION}")
 set(SHELL_SOURCES app/entry.cpp app/frame_timer.cpp app/render_window.cpp)
 # The maker's controls: start anywhere, pause, seek, the moment in the title.
 set(PREVIEW_SOURCES app/preview.cpp app/window_title.cpp)
+# The show file read again when it changes (the native builds; the browser
+# reads it with its page).
+set(SHOW_RELOAD_SOURCES app/show_reload.cpp)
 # What the player's command line asks before the show starts.
 set(COMMAND_LINE_SOURCES app/command_line.cpp)
 # The music's clock and spectrum, sampled every frame.
@@ -40,7 +43,7 @@ set(AUDIO_LAYER_SOURCES platform/bass/bass.cpp platform/bass/decoded_stream.cpp 
   platform/bass/music_decoder.cpp platform/bass/mp3_decoder.cpp platform/bass/sndfile_decoder.cpp
   platform/bass/pcm_source.cpp platform/bass/play_clock.cpp platform/bass/playback.cpp platform/bass/sdl_output.cpp)
 
-foreach(list SHELL_SOURCES PREVIEW_SOURCES COMMAND_LINE_SOURCES MUSIC_CLOCK_SOURCES DATA_FOLDER_SOURCES SHOW_SOURCES SHOW_CHECK_SOURCES MUSIC_SOURCES PICTURE_AREA_SOURCES PICTURE_DECODING_SOURCES
+foreach(list SHELL_SOURCES PREVIEW_SOURCES SHOW_RELOAD_SOURCES COMMAND_LINE_SOURCES MUSIC_CLOCK_SOURCES DATA_FOLDER_SOURCES SHOW_SOURCES SHOW_CHECK_SOURCES MUSIC_SOURCES PICTURE_AREA_SOURCES PICTURE_DECODING_SOURCES
              GRAPHICS_SOURCES SCENE_SOURCES SPECTRUM_SOURCES AUDIO_LAYER_SOURCES)
   list(TRANSFORM ${list} PREPEND ${PROGRAM_ROOT}/)
 endforeach()

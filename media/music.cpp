@@ -1,5 +1,7 @@
 #include "media/music.h"
 
+#include <cstdio>
+
 #include "media/show.h"
 
 bool MusicStartPending = true;
@@ -36,4 +38,24 @@ void ReleaseMusic() {
 
 HSTREAM OpenMusicForDecoding() {
     return BASS_StreamCreateFile(FALSE, MusicFilePath(CurrentShow()).c_str(), 0, 0, BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
+}
+
+void ReplaceMusic(HWND window, uint64_t bytes) {
+    BASS_Free();
+    if (!BASS_Init(1, 44100, 0, window, nullptr)) {
+        std::fprintf(stderr, "dwip-this: no sound device; the show goes on without sound\n");
+    }
+    MusicStream = BASS_StreamCreateFile(FALSE, MusicFilePath(CurrentShow()).c_str(), 0, 0, BASS_STREAM_PRESCAN);
+    if (MusicStream == 0) {
+        std::fprintf(stderr, "dwip-this: %s cannot be played; the show goes on without it\n",
+                     MusicFilePath(CurrentShow()).c_str());
+        BASS_ChannelPlay(0, TRUE);
+    } else {
+        // Placed first, so that nothing of its start is heard.
+        BASS_ChannelSetPosition(MusicStream, bytes);
+    }
+    BASS_ChannelPlay(MusicStream, FALSE);
+    if (MusicStream == 0) {
+        BASS_ChannelSetPosition(0, bytes);
+    }
 }

@@ -1,6 +1,8 @@
 // The music: started once for the player, or opened for decoding offline.
 #pragma once
 
+#include <cstdint>
+
 #include "bass.h"
 #include "media/music_clock.h"
 
@@ -11,6 +13,10 @@ extern bool MusicStartPending;
 // player's window, for the audio library.
 void StartMusic(HWND window);
 void ReleaseMusic();
+// The current show's music, started again from `bytes` on (its file changed,
+// or the show names another): no box, a line on standard error if it cannot
+// be played, and the clock keeps its time all the same.
+void ReplaceMusic(HWND window, uint64_t bytes);
 
 // A stream of the music that is never played, only decoded on request
 // (the audio library must be started); 0 when the music is missing or unreadable.

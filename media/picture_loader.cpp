@@ -32,12 +32,16 @@ void LowerThisThreadsPriority() {
 
 class PictureDecoding {
 public:
-    PictureDecoding(int pictureHeight, const std::vector<float>& firstShown)
+    PictureDecoding(int pictureHeight, const std::vector<float>& firstShown, const std::vector<bool>& kept)
         : height(pictureHeight), count(static_cast<int>(CurrentShow().pictures.size())), slots(count) {
         const Show& show = CurrentShow();
         for (int i = 0; i < count; ++i) {
             paths.push_back(PicturePath(show, i));
             areas.push_back(AreaOnScreen(show.pictures[static_cast<size_t>(i)], height));
+            if (static_cast<size_t>(i) < kept.size() && kept[static_cast<size_t>(i)]) {
+                // Already a texture: nothing to check or decode.
+                slots[i].checked = slots[i].claimed = slots[i].done = true;
+            }
         }
         moments = firstShown;
         moments.resize(static_cast<size_t>(count), 0.0f);
@@ -155,7 +159,9 @@ private:
     void Work(int index) {
         // Every header first: what cannot be shown is known at start-up.
         for (int i = nextCheck++; i < count; i = nextCheck++) {
-            Check(i);
+            if (!slots[i].checked) {
+                Check(i);
+            }
         }
         bool lowered = false;
         while (!stopping && index < allowedWorkers) {
@@ -196,9 +202,9 @@ std::unique_ptr<PictureDecoding> Decoding;
 
 }  // namespace
 
-void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments) {
+void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments, const std::vector<bool>& kept) {
     if (!Decoding) {
-        Decoding = std::make_unique<PictureDecoding>(pictureHeight, moments);
+        Decoding = std::make_unique<PictureDecoding>(pictureHeight, moments, kept);
     }
 }
 

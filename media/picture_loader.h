@@ -13,8 +13,10 @@
 // Starts checking and decoding every picture of the current show for a
 // picture area `pictureHeight` pixels high; `moments` says when each is
 // first shown, in bytes of music (none: all at the start, as the capture and
-// the tests ask). Only the first call counts.
-void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments = {});
+// the tests ask); those `kept` are textures already and are left alone. Only
+// the first call counts until StopPictureDecoding.
+void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments = {},
+                          const std::vector<bool>& kept = {});
 
 // When picture i is first shown (0 before decoding has started).
 float PictureMoment(int i);

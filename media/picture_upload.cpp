@@ -186,6 +186,21 @@ void UploadPictures(float position) {
     }
 }
 
+void RestartPictureUploads(const std::vector<bool>& kept) {
+    if (Current.texture != 0) {
+        glDeleteTextures(1, &Current.texture);
+    }
+    Current = Upload{};
+    const int count = static_cast<int>(CurrentShow().pictures.size());
+    Settled.assign(static_cast<size_t>(count), false);
+    std::vector<float> moments(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        moments[static_cast<size_t>(i)] = PictureMoment(i);
+        Settled[static_cast<size_t>(i)] = static_cast<size_t>(i) < kept.size() && kept[static_cast<size_t>(i)];
+    }
+    NeedOrder = OrderOfNeed(moments);
+}
+
 void ForgetPictureUploads() {
     Settled.assign(Settled.size(), false);
     Current = Upload{};

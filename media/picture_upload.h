@@ -3,6 +3,8 @@
 // at a time within a small budget, each whole before its moment.
 #pragma once
 
+#include <vector>
+
 // With the rendering context current: tells what the header checks found,
 // then uploads every picture due at the start, whole.
 void UploadStartPictures();
@@ -13,5 +15,9 @@ void UploadPictures(float position);
 // Every picture due by `position` uploaded whole, without a word: the show
 // was sent there, so the wait is expected.
 void UploadPicturesDueBy(float position);
+// The current show was replaced and its pictures' decoding started again:
+// those `kept` are textures already, the others are uploaded as they come;
+// an upload under way is dropped.
+void RestartPictureUploads(const std::vector<bool>& kept);
 // Forgets what was under way: the rendering context is gone.
 void ForgetPictureUploads();

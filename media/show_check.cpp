@@ -95,6 +95,8 @@ std::string ShowSummary(const CheckedShow& checked) {
            FormatShowTime(checked.musicSeconds * MusicBytesPerSecond) + " (" + MusicFilePath(show) + ")";
 }
 
+std::string ShowFileInUse;
+
 bool UseShow(const std::string& path, std::string* firstProblem) {
     std::string file = path;
     if (file.empty()) {
@@ -116,5 +118,6 @@ bool UseShow(const std::string& path, std::string* firstProblem) {
         return false;
     }
     SetCurrentShow(checked.reading.show);
+    ShowFileInUse = file;
     return true;
 }

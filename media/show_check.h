@@ -26,3 +26,5 @@ std::string ShowSummary(const CheckedShow& checked);
 // built-in show. A show with problems is not made current: false, with every
 // problem on standard error and the first in `firstProblem`.
 bool UseShow(const std::string& path, std::string* firstProblem);
+// The show file UseShow made current, as given; "" for the built-in show.
+extern std::string ShowFileInUse;

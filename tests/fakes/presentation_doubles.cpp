@@ -52,7 +52,7 @@ void ResetPresentationDoubles() {
 // The clock the loop reads: each sample moves it on by 1000 bytes.
 float MusicPosition = 0.0f;
 
-void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments) {
+void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments, const std::vector<bool>&) {
     LogCall("StartPictureDecoding " + std::to_string(pictureHeight) +
             (moments == FirstMoments(CurrentShow()) ? " in the order of need" : " other"));
 }
@@ -110,9 +110,15 @@ int CreditsScene() {
 
 uint64_t StartPosition = 0;
 
-void StartPreview() {
+void StartPreview(int pictureHeight) {
     if (Presentation().logPreview) {
-        LogCall("StartPreview");
+        LogCall("StartPreview " + std::to_string(pictureHeight));
+    }
+}
+
+void StopPreview() {
+    if (Presentation().logPreview) {
+        LogCall("StopPreview");
     }
 }
 

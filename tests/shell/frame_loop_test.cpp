@@ -77,8 +77,9 @@ TEST_F(ShellTest, KeysReachTheMakersControlsWithShiftAndEveryFrameIsFramedByThem
     WinMain(nullptr, nullptr, nullptr, 0);
     // The controls start once the music and the scenes have; a key reaches
     // them after the window has seen it, Shift as it is held then.
-    EXPECT_EQ(FindCall("StartPreview"), FindCall("ResetPresentation") + 1);
-    const Entries expected = {"StartPreview",           "BeforePreviewFrame",     "OpeningLogoScene",
+    EXPECT_EQ(FindCall("StartPreview 600"), FindCall("ResetPresentation") + 1);
+    EXPECT_EQ(FindCall("StopPreview") + 1, FindCall("ReleaseMusic"));
+    const Entries expected = {"StartPreview 600",       "BeforePreviewFrame",     "OpeningLogoScene",
                               "SampleMusic",            "SwapBuffers dc",         "AfterPreviewFrame",
                               "PeekMessageA 0x100",     "TranslateMessage 0x100", "DispatchMessageA 0x100",
                               "PreviewKey 16 shift",
@@ -88,7 +89,7 @@ TEST_F(ShellTest, KeysReachTheMakersControlsWithShiftAndEveryFrameIsFramedByThem
                               "DispatchMessageA 0x100", "PreviewKey 32",          "BeforePreviewFrame",
                               "OpeningLogoScene",       "SampleMusic",            "SwapBuffers dc",
                               "AfterPreviewFrame",      "BeforePreviewFrame",     "OpeningLogoScene",
-                              "MainSectionScene",       "CreditsScene"};
+                              "MainSectionScene",       "CreditsScene",           "StopPreview"};
     EXPECT_EQ(LoopCalls(), Then(expected, Shutdown));
 }
 

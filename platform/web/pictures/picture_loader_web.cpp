@@ -108,7 +108,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebMusicPath() {
 
 // The page has decoded every picture before the program starts: only the
 // reduction to the kept size is left, done when the picture is taken.
-void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments) {
+void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments, const std::vector<bool>&) {
     if (!Started) {
         Started = true;
         PictureHeight = pictureHeight;

@@ -1,0 +1,279 @@
+#include "app/show_reload.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "app/preview.h"
+#include "app/render_window.h"
+#include "gl.h"
+#include "media/music.h"
+#include "media/picture_loader.h"
+#include "media/picture_upload.h"
+#include "media/show.h"
+#include "media/show_check.h"
+#include "media/texture_set.h"
+
+namespace {
+
+const auto LookEvery = std::chrono::milliseconds(250);
+// A change is read once the file has stood still this long: an editor's save
+// may come in more than one write.
+const auto SettleFor = std::chrono::milliseconds(100);
+
+// What a file on disk is now: a change to any of these is a change to it.
+struct Stamp {
+    bool exists = false;
+    long long size = 0;
+    long long modified = 0;  // nanoseconds
+    bool operator==(const Stamp& other) const {
+        return exists == other.exists && size == other.size && modified == other.modified;
+    }
+    bool operator!=(const Stamp& other) const { return !(*this == other); }
+};
+
+Stamp StampOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return Stamp{};
+    }
+#ifdef _WIN32
+    const long long modified = static_cast<long long>(info.st_mtime) * 1000000000LL;
+#else
+    const long long modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+#endif
+    return Stamp{true, static_cast<long long>(info.st_size), modified};
+}
+
+using Stamps = std::map<std::string, Stamp>;
+
+// The show file and every file a show names.
+Stamps StampsOf(const std::string& file, const Show& show) {
+    Stamps stamps;
+    stamps[file] = StampOf(file);
+    stamps[MusicFilePath(show)] = StampOf(MusicFilePath(show));
+    for (size_t i = 0; i < show.pictures.size(); ++i) {
+        const std::string path = PicturePath(show, static_cast<int>(i));
+        stamps[path] = StampOf(path);
+    }
+    return stamps;
+}
+
+bool Changed(const Stamps& stamps) {
+    for (const auto& [path, stamp] : stamps) {
+        if (StampOf(path) != stamp) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SameQuad(const Quad& a, const Quad& b) {
+    return a.left == b.left && a.bottom == b.bottom && a.right == b.right && a.top == b.top;
+}
+
+struct Reading {
+    CheckedShow checked;
+    Stamps stamps;  // as the files were when read
+};
+
+class ShowWatch {
+public:
+    ShowWatch(std::string showFile, int height) : file(std::move(showFile)), pictureHeight(height) {
+        applied = StampsOf(file, CurrentShow());
+        watched = applied;
+        thread = std::thread([this] { Watch(); });
+    }
+
+    ~ShowWatch() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void Now() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            asked = true;
+        }
+        wake.notify_all();
+    }
+
+    void Apply() {
+        std::optional<Reading> reading;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            reading.swap(pending);
+        }
+        if (!reading) {
+            return;
+        }
+        const std::vector<std::string> messages = reading->checked.Messages();
+        if (!messages.empty()) {
+            for (const std::string& message : messages) {
+                std::fprintf(stderr, "%s\n", message.c_str());
+            }
+            std::fprintf(stderr, "dwip-this: %s: %zu problem%s; the show plays on as it was\n", file.c_str(),
+                         messages.size(), messages.size() == 1 ? "" : "s");
+            problem = messages.front();
+            return;
+        }
+        problem.clear();
+        Replace(reading->checked.reading.show, reading->stamps);
+    }
+
+    const std::string& Problem() const { return problem; }
+
+private:
+    // Reads the file whenever what it names changes, or when asked.
+    void Watch() {
+        std::unique_lock<std::mutex> guard(lock);
+        while (!stopping) {
+            wake.wait_for(guard, LookEvery, [this] { return stopping || asked; });
+            if (stopping) {
+                break;
+            }
+            const bool now = asked;
+            asked = false;
+            const Stamps before = watched;
+            guard.unlock();
+            bool read = now;
+            if (!read && Changed(before)) {
+                std::this_thread::sleep_for(SettleFor);
+                read = true;
+            }
+            if (read) {
+                Reading reading{CheckShowFile(file), {}};
+                // The files as the reading found them; a change meanwhile
+                // is seen at the next look.
+                reading.stamps = StampsOf(file, reading.checked.reading.show);
+                guard.lock();
+                // A reading with problems still watches the good show's files.
+                watched = reading.stamps;
+                for (const auto& [path, stamp] : applied) {
+                    watched.emplace(path, stamp);
+                }
+                pending = std::move(reading);
+                continue;
+            }
+            guard.lock();
+        }
+    }
+
+    // The show replaced at the moment it stands at: the pictures whose file,
+    // size on screen and texture are as before are kept, the others decoded
+    // again in the background.
+    void Replace(const Show& show, const Stamps& stamps) {
+        const Show& old = CurrentShow();
+        std::map<std::string, int> oldIndex;
+        for (size_t j = 0; j < old.pictures.size(); ++j) {
+            oldIndex[PicturePath(old, static_cast<int>(j))] = static_cast<int>(j);
+        }
+        std::vector<GLuint> textures(show.pictures.size(), 0);
+        std::vector<float> aspects(show.pictures.size(), 1.0f);
+        std::vector<bool> kept(show.pictures.size(), false);
+        std::vector<bool> used(old.pictures.size(), false);
+        int decoded = 0;
+        for (size_t i = 0; i < show.pictures.size(); ++i) {
+            const std::string path = PicturePath(show, static_cast<int>(i));
+            const auto found = oldIndex.find(path);
+            const auto stamp = stamps.find(path);
+            if (found != oldIndex.end()) {
+                const auto j = static_cast<size_t>(found->second);
+                const ShowPicture& before = old.pictures[j];
+                const ShowPicture& now = show.pictures[i];
+                const auto was = applied.find(path);
+                if (PictureTexture(found->second) != 0 && !used[j] && was != applied.end() && stamp != stamps.end() &&
+                    was->second == stamp->second && SameQuad(before.quad, now.quad) && before.distance == now.distance) {
+                    kept[i] = true;
+                    used[j] = true;
+                    textures[i] = PictureTexture(found->second);
+                    aspects[i] = PictureAspect(found->second);
+                }
+            }
+            decoded += kept[i] ? 0 : 1;
+        }
+        const std::string oldMusic = MusicFilePath(old);
+        const auto oldStamp = applied.find(oldMusic);
+        const auto newStamp = stamps.find(MusicFilePath(show));
+        const bool musicChanged = MusicFilePath(show) != oldMusic || oldStamp == applied.end() ||
+                                  newStamp == stamps.end() || oldStamp->second != newStamp->second;
+        const uint64_t at = PreviewPosition();
+
+        StopPictureDecoding();
+        for (size_t j = 0; j < old.pictures.size(); ++j) {
+            GLuint texture = PictureTexture(static_cast<int>(j));
+            if (!used[j] && texture != 0) {
+                glDeleteTextures(1, &texture);
+            }
+        }
+        SetCurrentShow(show);
+        PictureTextures = textures;
+        PictureAspects = aspects;
+        StartPictureDecoding(pictureHeight, FirstMoments(CurrentShow()), kept);
+        RestartPictureUploads(kept);
+        DecodeInBackground();
+        if (musicChanged) {
+            ReplaceMusic(WindowHandle, at);
+        }
+        applied = stamps;
+        std::fprintf(stderr, "dwip-this: %s read again: %d picture%s to decode%s\n", file.c_str(), decoded,
+                     decoded == 1 ? "" : "s", musicChanged ? ", the music started again" : "");
+        GoToMoment(at, "the show read again");
+    }
+
+    const std::string file;
+    const int pictureHeight;
+    Stamps applied;  // the files of the show that plays, as they were read
+    Stamps watched;  // under the lock
+    std::string problem;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stopping = false;
+    bool asked = false;
+    std::optional<Reading> pending;
+    std::thread thread;
+};
+
+std::unique_ptr<ShowWatch> Watch;
+
+}  // namespace
+
+void StartShowWatch(int pictureHeight) {
+    if (!ShowFileInUse.empty() && !Watch) {
+        Watch = std::make_unique<ShowWatch>(ShowFileInUse, pictureHeight);
+    }
+}
+
+void StopShowWatch() {
+    Watch.reset();
+}
+
+void ReloadShowNow() {
+    if (Watch) {
+        Watch->Now();
+    } else {
+        std::fprintf(stderr, "dwip-this: the built-in show has no file to read again\n");
+    }
+}
+
+void ApplyShowReading() {
+    if (Watch) {
+        Watch->Apply();
+    }
+}
+
+std::string ShowReadingProblem() {
+    return Watch ? Watch->Problem() : "";
+}
