@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -468,6 +469,115 @@ TEST_F(AudioLayerTest, SeekingStartsThePositionAtTheNewPlace) {
     EXPECT_LT(p, 2u * 176400 + 176400 / 10);
     ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
     EXPECT_LT(BASS_ChannelGetPosition(stream), 176400u / 10);
+}
+
+// Music in which every frame says where it is: the left sample counts the
+// frame's low 15 bits, the right its high bits plus one (never silence).
+void WriteCounterWav(const std::string& path, int frames) {
+    std::string data;
+    for (int i = 0; i < frames; ++i) {
+        const int16_t frame[2] = {static_cast<int16_t>(i & 0x7FFF), static_cast<int16_t>((i >> 15) + 1)};
+        data.append(reinterpret_cast<const char*>(frame), sizeof frame);
+    }
+    const auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    const auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const std::string header = "RIFF" + le32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + le32(16) +
+                               le16(1) + le16(2) + le32(44100) + le32(44100 * 4) + le16(4) + le16(16) + "data" +
+                               le32(static_cast<uint32_t>(data.size()));
+    WriteFile(path, header + data);
+}
+
+// The runs of consecutive music frames in a recording: where each starts
+// (in music frames) and how long it is; silence and faded frames end a run.
+std::vector<std::pair<int, int>> CountedRuns(const std::string& recording) {
+    std::vector<std::pair<int, int>> runs;
+    int expected = -1;
+    for (size_t at = 0; at + 4 <= recording.size(); at += 4) {
+        int16_t frame[2];
+        std::memcpy(frame, recording.data() + at, sizeof frame);
+        const int index = frame[1] > 0 && frame[0] >= 0 ? ((frame[1] - 1) << 15) + frame[0] : -1;
+        if (index >= 0 && index == expected) {
+            ++runs.back().second;
+        } else if (index >= 0) {
+            runs.emplace_back(index, 1);
+        }
+        expected = index >= 0 ? index + 1 : -1;
+    }
+    return runs;
+}
+
+bool HasRunFrom(const std::vector<std::pair<int, int>>& runs, int start, int atLeast) {
+    return std::any_of(runs.begin(), runs.end(), [&](const auto& r) { return r.first == start && r.second >= atLeast; });
+}
+
+QWORD WaitForPosition(HSTREAM stream, QWORD bytes) {
+    const double deadline = Now() + 5.0;
+    while (BASS_ChannelGetPosition(stream) < bytes && Now() < deadline) {
+        Sleep(0.01);
+    }
+    return BASS_ChannelGetPosition(stream);
+}
+
+// What is heard after a pause, a resume and a seek is the music from exactly
+// the frame the position said; the position stands while paused and goes on
+// from where it stood.
+TEST_F(AudioLayerTest, PauseResumeAndSeekPlayFromTheExactFrameThePositionSays) {
+    SKIP_UNLESS_REAL_TIME_IS_MEASURABLE();
+    const std::string recording = dir + "/played.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    const std::string path = dir + "/counter.wav";
+    WriteCounterWav(path, 44100 * 8);
+    const HSTREAM stream = Play(path);
+    WaitForPosition(stream, 176400);
+
+    ASSERT_TRUE(BASS_ChannelPause(stream));
+    const QWORD held = BASS_ChannelGetPosition(stream);
+    Sleep(0.5);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), held) << "the position moved while paused";
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), held) << "resuming jumped";
+    const double resumed = Now();
+    Sleep(0.5);
+    // One buffer of the device either way (SDL's is at most 4096 frames).
+    const double ran = static_cast<double>(BASS_ChannelGetPosition(stream) - held) / 176400.0;
+    EXPECT_NEAR(ran, Now() - resumed, 4096.0 / 44100.0);
+
+    const QWORD target = 5 * 176400;
+    ASSERT_TRUE(BASS_ChannelSetPosition(stream, target));
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), target);
+    const double sought = Now();
+    Sleep(0.5);
+    EXPECT_NEAR(static_cast<double>(BASS_ChannelGetPosition(stream) - target) / 176400.0, Now() - sought,
+                4096.0 / 44100.0);
+    BASS_Free();
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    const auto runs = CountedRuns(ReadFile(recording));
+    const int heldFrame = static_cast<int>(held / 4);
+    // The resumed music fades in over 441 frames, the last of them whole, and runs on exactly.
+    std::string told;
+    for (const auto& r : runs) {
+        told += r.second >= 100 ? std::to_string(r.first) + " (" + std::to_string(r.second) + " frames) " : "";
+    }
+    EXPECT_TRUE(HasRunFrom(runs, heldFrame + 440, 10000)) << "no music from frame " << heldFrame + 440 << ": " << told;
+    EXPECT_TRUE(HasRunFrom(runs, static_cast<int>(target / 4), 10000)) << "no music from the sought frame: " << told;
+}
+
+TEST_F(AudioLayerTest, WithoutAnOutputAPausedClockStandsAndGoesOnFromThere) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    Tone tone;
+    const HSTREAM stream = Play(Fixture("sine.mp3", tone));
+    Sleep(0.3);
+    ASSERT_TRUE(BASS_ChannelPause(stream));
+    const QWORD held = BASS_ChannelGetPosition(stream);
+    ASSERT_TRUE(BASS_ChannelSetPosition(stream, held + 176400));
+    Sleep(0.3);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), held + 176400) << "a paused stream sent on must stand there";
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    EXPECT_NEAR(MeasureRate(stream, 0.5), 176400.0, 176400.0 * 0.05);
 }
 
 }  // namespace
