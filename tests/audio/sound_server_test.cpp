@@ -217,6 +217,8 @@ protected:
         return (readings.back().position - readings.front().position) / (readings.back().at - readings.front().at);
     }
 
+    void ExpectClicksHeardWhenThePositionSaysThem(double seekFrom, double seekTo);
+
     static bool NeverBack(const std::vector<Reading>& readings) {
         for (size_t i = 1; i < readings.size(); ++i) {
             if (readings[i].position < readings[i - 1].position) {
@@ -233,15 +235,15 @@ protected:
 };
 
 // Each click is heard when the position says it is, within 5 ms on PulseAudio (15 on PipeWire)
-// (the median; a busy machine may be late now and then, but never by a frame's time).
-TEST_P(SoundServerTest, ThePositionIsWhatTheSinkPlaysAtThatMoment) {
-    SKIP_UNLESS_REAL_TIME_IS_MEASURABLE();
+// (the median; a busy machine may be late now and then, but never by a frame's time); so
+// too after a seek, which the music takes up `seekFrom` seconds after it started.
+void SoundServerTest::ExpectClicksHeardWhenThePositionSaysThem(double seekFrom, double seekTo) {
     StartServer();
     Record();
     const std::vector<double> clicks = ClickSeconds();
-    const std::string music = WriteWav(dir + "/clicks.wav", 5.0, [&](double t) {
+    const std::string music = WriteWav(dir + "/clicks.wav", 5.0 + seekTo, [&](double t) {
         for (double c : clicks) {
-            if (t >= c && t < c + 0.002) {
+            if (t >= c + seekTo && t < c + seekTo + 0.002) {
                 return 1.0;
             }
         }
@@ -249,6 +251,10 @@ TEST_P(SoundServerTest, ThePositionIsWhatTheSinkPlaysAtThatMoment) {
     });
     ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
     const HSTREAM stream = Play(music);
+    if (seekFrom > 0.0) {
+        Follow(stream, seekFrom);
+        ASSERT_TRUE(BASS_ChannelSetPosition(stream, static_cast<QWORD>(seekTo * FrameRate) * 4));
+    }
     const std::vector<Reading> readings = Follow(stream, 4.6);
     double firstPlayed = 0.0;
     double played = FrameRate;
@@ -257,11 +263,11 @@ TEST_P(SoundServerTest, ThePositionIsWhatTheSinkPlaysAtThatMoment) {
     size_t from = 0;
     for (double c : clicks) {
         const long at = FirstLoud(heard, from, 10000);
-        ASSERT_GE(at, 0) << "the click at " << c << " s was not heard";
+        ASSERT_GE(at, 0) << "the click at " << c + seekTo << " s was not heard";
         from = static_cast<size_t>(at) + 4410;  // past this click
         const double heardAt = firstPlayed + at / played;
-        const double clockAt = WhenReached(readings, std::round(c * FrameRate) * 4);
-        ASSERT_GT(clockAt, 0.0) << "the position never reached " << c << " s";
+        const double clockAt = WhenReached(readings, std::round((c + seekTo) * FrameRate) * 4);
+        ASSERT_GT(clockAt, 0.0) << "the position never reached " << c + seekTo << " s";
         errors.push_back((clockAt - heardAt) * 1000.0);
     }
     std::vector<double> sorted = errors;
@@ -282,6 +288,16 @@ TEST_P(SoundServerTest, ThePositionIsWhatTheSinkPlaysAtThatMoment) {
     EXPECT_LT(std::abs(sorted.front()), worst) << all.str();
     EXPECT_LT(std::abs(sorted.back()), worst) << all.str();
     EXPECT_TRUE(NeverBack(readings));
+}
+
+TEST_P(SoundServerTest, ThePositionIsWhatTheSinkPlaysAtThatMoment) {
+    SKIP_UNLESS_REAL_TIME_IS_MEASURABLE();
+    ExpectClicksHeardWhenThePositionSaysThem(0.0, 0.0);
+}
+
+TEST_P(SoundServerTest, AfterASeekThePositionIsStillWhatTheSinkPlays) {
+    SKIP_UNLESS_REAL_TIME_IS_MEASURABLE();
+    ExpectClicksHeardWhenThePositionSaysThem(1.5, 3.0);
 }
 
 // The server dies: the position goes on in real time, stderr says so once,
