@@ -91,14 +91,14 @@ const browser = await puppeteer.launch({
 });
 after(() => browser.close());
 
-async function openSite(withMusic, missing = null) {
+async function openSite(withMusic, missing = null, hash = "") {
     const site = makeSite(withMusic, missing);
     const {server, url} = await startServer(site);
     const page = await browser.newPage();
     await page.setViewport({width: 800, height: 600});
     const log = [];
     page.on("console", message => log.push(message.text()));
-    await page.goto(url, {waitUntil: "load"});
+    await page.goto(url + hash, {waitUntil: "load"});
     await page.waitForFunction(() => window.presentation.state === "ready", {timeout: 60000});
     const close = async () => {
         await page.close();
@@ -165,6 +165,37 @@ test("a click starts the presentation, the pictures follow the music, Escape end
         assert.equal(await page.evaluate(() => window.presentation.exitStatus), 0);
         assert.ok(await page.$eval("#stage", stage => !stage.classList.contains("open")), "the stage is closed");
         assert.ok(!log.some(line => line.startsWith("ERROR")), log.join("\n"));
+    } finally {
+        await close();
+    }
+});
+
+test("#t=42 starts there; Space pauses where it is, Right goes 5 s on, Home to the start", async () => {
+    const {page, close} = await openSite(true, null, "#t=42");
+    try {
+        await page.click("#start");
+        // At once, not after 42 s of the show.
+        await page.waitForFunction(bytes => window.presentation.position >= bytes, {timeout: 10000, polling: 20},
+                                   42 * BytesPerSecond);
+        await page.keyboard.press("Space");
+        await page.waitForFunction(() => document.title.endsWith("(paused)"), {timeout: 5000});
+        const paused = await page.evaluate(() => window.presentation.position);
+        assert.ok(paused >= 42 * BytesPerSecond && paused < 45 * BytesPerSecond, `paused at ${paused} bytes`);
+        // "Nerd" (39.1 s to 45.4 s) in the middle, standing still.
+        await new Promise(resolve => setTimeout(resolve, 1000));
+        assert.equal(await page.evaluate(() => window.presentation.position), paused, "the position moved while paused");
+        assertColour(await pixel(page, 400, 300), Colours["Nerd.jpg"], "the paused frame at 42 s");
+        assert.match(await page.title(), /^KX 2007 Zandrel - Dwip This \u2014 0:4[2-4]\.[0-9] \(paused\)$/);
+        await page.keyboard.press("ArrowRight");
+        await page.waitForFunction(bytes => window.presentation.position === bytes, {timeout: 5000, polling: 20},
+                                   paused + 5 * BytesPerSecond);
+        await page.keyboard.press("Home");
+        await page.waitForFunction(() => window.presentation.position === 0, {timeout: 5000, polling: 20});
+        assertColour(await pixel(page, 400, 300), Colours["qorlogo.jpg"], "the logo at the start");
+        await page.keyboard.press("Space");
+        await waitForMusic(page, 1);
+        assert.ok(!(await page.title()).includes("(paused)"), await page.title());
+        await escapeToTheStartScreen(page);
     } finally {
         await close();
     }

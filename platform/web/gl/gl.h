@@ -36,6 +36,7 @@ typedef void GLvoid;
 #define GL_DEPTH_TEST 0x0B71
 #define GL_ALPHA_TEST 0x0BC0
 #define GL_BLEND 0x0BE2
+#define GL_SCISSOR_TEST 0x0C11
 #define GL_TEXTURE_2D 0x0DE1
 #define GL_PERSPECTIVE_CORRECTION_HINT 0x0C50
 #define GL_POINT_SMOOTH_HINT 0x0C51
@@ -78,6 +79,7 @@ void glMatrixMode(GLenum mode);
 void glLoadIdentity();
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z);
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height);
 void glClear(GLbitfield mask);
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
 void glClearDepth(GLclampd depth);

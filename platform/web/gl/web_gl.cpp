@@ -129,6 +129,13 @@ EM_JS(void, WebGlViewport, (int x, int y, int width, int height), {
     Module["webgl"].gl.viewport(x, y, width, height);
 });
 
+// The scissor box, and whether it is tested.
+EM_JS(void, WebGlScissor, (int on, int x, int y, int width, int height), {
+    const {gl} = Module["webgl"];
+    if (on) gl.enable(gl.SCISSOR_TEST); else gl.disable(gl.SCISSOR_TEST);
+    gl.scissor(x, y, width, height);
+});
+
 EM_JS(void, WebGlBindTexture, (int texture), {
     const {gl, textures} = Module["webgl"];
     if (texture && !textures.has(texture)) textures.set(texture, gl.createTexture());
@@ -235,6 +242,8 @@ struct State {
     Matrix modelview;
     bool texturing = false;
     bool depthTest = false;
+    bool scissorTest = false;
+    GLint scissor[4] = {0, 0, 0, 0};
     bool alphaTest = false;
     GLenum depthFunc = GL_LESS;
     GLenum alphaFunc = GL_ALWAYS;
@@ -379,7 +388,17 @@ bool* Capability(GLenum cap) {
     case GL_TEXTURE_2D: return &gl.texturing;
     case GL_DEPTH_TEST: return &gl.depthTest;
     case GL_ALPHA_TEST: return &gl.alphaTest;
+    case GL_SCISSOR_TEST: return &gl.scissorTest;
     default: return nullptr;
+    }
+}
+}  // namespace
+
+namespace {
+// WebGL tests the scissor itself: it is told at once.
+void TellScissor() {
+    if (gl.live) {
+        WebGlScissor(gl.scissorTest, gl.scissor[0], gl.scissor[1], gl.scissor[2], gl.scissor[3]);
     }
 }
 }  // namespace
@@ -388,12 +407,26 @@ void glEnable(GLenum cap) {
     if (bool* flag = Capability(cap)) {
         *flag = true;
     }
+    if (cap == GL_SCISSOR_TEST) {
+        TellScissor();
+    }
 }
 
 void glDisable(GLenum cap) {
     if (bool* flag = Capability(cap)) {
         *flag = false;
     }
+    if (cap == GL_SCISSOR_TEST) {
+        TellScissor();
+    }
+}
+
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+    gl.scissor[0] = x;
+    gl.scissor[1] = y;
+    gl.scissor[2] = width;
+    gl.scissor[3] = height;
+    TellScissor();
 }
 
 GLboolean glIsEnabled(GLenum cap) {

@@ -209,7 +209,8 @@ function ended(status) {
 
 function onKey(event) {
     page.events.push([event.type === "keydown" ? KeyDown : KeyUp, event.keyCode & 0xFF, 0]);
-    if (event.key === "Escape" || event.key === " ") event.preventDefault();
+    // The program's keys are its own, not the page's scrolling.
+    if (["Escape", " ", "ArrowLeft", "ArrowRight", "Home"].includes(event.key)) event.preventDefault();
 }
 
 // A hidden page is a minimised window; showing it again restores it. Focus
