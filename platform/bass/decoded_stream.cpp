@@ -41,15 +41,14 @@ void DecodedStream::DecodeAhead(size_t frames) {
     }
 }
 
-size_t DecodedStream::HandFaded(uint8_t* out, size_t frames) {
+size_t DecodedStream::HandOver(uint8_t* out, size_t frames) {
     DecodeAhead(frames + Spectrum512::Size);
     const size_t got = std::min(frames, ahead.size() / PcmSource::Channels);
     std::memcpy(out, ahead.data(), got * PcmSource::BytesPerFrame);
     ahead.erase(ahead.begin(), ahead.begin() + static_cast<long>(got * PcmSource::Channels));
     int16_t* samples = reinterpret_cast<int16_t*>(out);
-    for (size_t f = 0; f < got && (fadeOutLeft > 0 || fadeInLeft > 0); ++f) {
-        const float gain = fadeOutLeft > 0 ? static_cast<float>(--fadeOutLeft) / FadeFrames
-                                           : static_cast<float>(FadeFrames - --fadeInLeft) / FadeFrames;
+    for (size_t f = 0; f < got && fadeInLeft > 0; ++f) {
+        const float gain = static_cast<float>(FadeFrames - --fadeInLeft) / FadeFrames;
         for (int c = 0; c < PcmSource::Channels; ++c) {
             int16_t& sample = samples[f * PcmSource::Channels + static_cast<size_t>(c)];
             sample = static_cast<int16_t>(static_cast<float>(sample) * gain);
@@ -65,10 +64,11 @@ void DecodedStream::Feed(uint8_t* out, int len, double now, int64_t streamFrame,
     if (playing && paused) {
         // What follows the music the output still holds, faded out; the
         // clock stands meanwhile.
-        got = fadeOutLeft > 0 ? HandFaded(out, std::min(frames, static_cast<size_t>(fadeOutLeft))) : 0;
-        fadeOutLeft = 0;
+        got = std::min(frames, fadeTail.size() / PcmSource::Channels - fadeTailHanded);
+        std::memcpy(out, fadeTail.data() + fadeTailHanded * PcmSource::Channels, got * PcmSource::BytesPerFrame);
+        fadeTailHanded += got;
     } else if (playing) {
-        got = HandFaded(out, frames);
+        got = HandOver(out, frames);
     }
     std::memset(out + got * PcmSource::BytesPerFrame, 0, static_cast<size_t>(len) - got * PcmSource::BytesPerFrame);
     if (!playing || paused) {
@@ -94,7 +94,6 @@ bool DecodedStream::Seek(int64_t frame, double now, int64_t heard) {
     }
     sourceDone = false;
     ahead.clear();
-    fadeOutLeft = 0;
     {
         std::lock_guard<std::mutex> lock(shared);
         decodedFrames = frame;
@@ -118,10 +117,25 @@ void DecodedStream::Pause(double now) {
     }
     const int64_t at = HeardFrames(now);
     std::lock_guard<std::mutex> feed(feeding);
+    // The music that follows what the output holds, faded out, is all it
+    // gets from now on; a seek while paused leaves it as it is.
+    fadeTail.clear();
+    fadeTailHanded = 0;
+    if (playing) {
+        DecodeAhead(FadeFrames);
+        const size_t frames = std::min(static_cast<size_t>(FadeFrames), ahead.size() / PcmSource::Channels);
+        fadeTail.assign(ahead.begin(), ahead.begin() + static_cast<long>(frames * PcmSource::Channels));
+        for (size_t f = 0; f < frames; ++f) {
+            const float gain = static_cast<float>(FadeFrames - 1 - static_cast<int>(f)) / FadeFrames;
+            for (int c = 0; c < PcmSource::Channels; ++c) {
+                int16_t& sample = fadeTail[f * PcmSource::Channels + static_cast<size_t>(c)];
+                sample = static_cast<int16_t>(static_cast<float>(sample) * gain);
+            }
+        }
+    }
     std::lock_guard<std::mutex> lock(shared);
     heldFrame = at;
     paused = true;
-    fadeOutLeft = FadeFrames;
     fadeInLeft = 0;
     // The output's reports of the silence to come say nothing of the music.
     segmentsKept = 0;

@@ -62,9 +62,9 @@ public:
 
 private:
     void DecodeAhead(size_t frames);
-    // Hands `frames` frames of what is decoded, ramped up or down over the
-    // fade still to go; the rest is left as it was.
-    size_t HandFaded(uint8_t* out, size_t frames);
+    // Hands up to `frames` frames of what is decoded (the first of them
+    // faded in after a pause); how many there were.
+    size_t HandOver(uint8_t* out, size_t frames);
 
     // Where music was put into the output's stream, for an output that tells
     // which of its stream frames is being heard.
@@ -82,8 +82,9 @@ private:
     bool sourceDone = false;
     std::vector<int16_t> ahead;  // decoded frames not yet handed over, interleaved
     std::vector<int16_t> chunk;
-    int fadeOutLeft = 0;  // frames still to hand while fading out to a pause
-    int fadeInLeft = 0;   // frames still to fade in after one
+    std::vector<int16_t> fadeTail;  // what a paused output still gets: the music faded out
+    size_t fadeTailHanded = 0;      // frames of it handed
+    int fadeInLeft = 0;             // frames still to fade in after a pause
 
     // Shared between the output's thread and the caller's, under `shared`.
     std::mutex shared;

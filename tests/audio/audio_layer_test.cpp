@@ -554,7 +554,20 @@ TEST_F(AudioLayerTest, PauseResumeAndSeekPlayFromTheExactFrameThePositionSays) {
     BASS_Free();
     unsetenv("SDL_DISKAUDIOFILE");
 
-    const auto runs = CountedRuns(ReadFile(recording));
+    const std::string played = ReadFile(recording);
+    // The pause is heard as a fade to silence: the frame before the long
+    // silence is near zero, not the music cut off mid-wave.
+    const std::string silence(44100 / 4 * 4, '\0');
+    const size_t quiet = played.find(silence, 4);
+    ASSERT_NE(quiet, std::string::npos) << "no silence while paused";
+    size_t last = quiet - 4;
+    while (last > 0 && played.compare(last, 4, std::string(4, '\0')) == 0) {
+        last -= 4;
+    }
+    int16_t before[2];
+    std::memcpy(before, played.data() + last, sizeof before);
+    EXPECT_LE(std::abs(before[0]), 100) << "the music stopped at full height: a click";
+    const auto runs = CountedRuns(played);
     const int heldFrame = static_cast<int>(held / 4);
     // The resumed music fades in over 441 frames, the last of them whole, and runs on exactly.
     std::string told;
