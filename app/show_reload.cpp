@@ -227,7 +227,10 @@ private:
         if (musicChanged) {
             ReplaceMusic(WindowHandle, at);
         }
-        applied = stamps;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            applied = stamps;
+        }
         std::fprintf(stderr, "dwip-this: %s read again: %d picture%s to decode%s\n", file.c_str(), decoded,
                      decoded == 1 ? "" : "s", musicChanged ? ", the music started again" : "");
         GoToMoment(at, "the show read again");
@@ -235,7 +238,7 @@ private:
 
     const std::string file;
     const int pictureHeight;
-    Stamps applied;  // the files of the show that plays, as they were read
+    Stamps applied;  // the files of the show that plays, as they were read; written under the lock
     Stamps watched;  // under the lock
     std::string problem;
     std::mutex lock;
