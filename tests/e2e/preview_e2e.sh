@@ -137,15 +137,20 @@ play --show "$SHOW" --start 35.5
 await "at 0:35.500" >/dev/null
 AT=$(press space)
 same_as_still makers "$AT" "$SHOW"
+# Into photo 16's second (35 s to 36 s), however long the start took.
+press Home >/dev/null
+AT=$(press Right 7)
+[ "$AT" = 35.000000 ] || fail "seven times Right from the start did not reach 35 s"
+same_as_still photo16 "$AT" "$SHOW"
 
-# Photo 16 (35 s to 36 s) starts later: at this moment the background shows.
+# Photo 16 starts later: at this moment the background shows.
 sed -i 's/^from = 35$/from = 35.9/' "$SHOW"
 SAVED=$(date +%s.%N)
 await "show.toml read again" 2 >/dev/null
 awk -v s="$SAVED" -v e="$(date +%s.%N)" 'BEGIN { exit !(e - s < 1.0) }' || fail "the edit took more than a second to be read"
 sleep 0.3
 same_as_still edited "$AT" "$SHOW"
-[ "$(compare -metric AE "$WORK/makers.png" "$WORK/edited.png" /dev/null 2>&1)" != 0 ] || fail "the edit changed nothing on screen"
+[ "$(compare -metric AE "$WORK/photo16.png" "$WORK/edited.png" /dev/null 2>&1)" != 0 ] || fail "the edit changed nothing on screen"
 
 # A broken edit: named, and the last good show stays.
 sed -i 's/^from = 35.9$/from = "soon"/' "$SHOW"
