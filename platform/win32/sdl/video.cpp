@@ -1,6 +1,4 @@
-#include <clocale>
 #include <cstring>
-#include <langinfo.h>
 
 #include "win32_sdl.h"
 
@@ -8,14 +6,6 @@ namespace win32sdl {
 
 namespace {
 bool videoStarted = false;
-
-// Window titles are UTF-8, as on Windows they are Unicode; X's conversion of
-// them needs a character type that is UTF-8 (the user's, else C.UTF-8's).
-void UseUtf8Characters() {
-    if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-    }
-}
 }
 
 bool DisplayNamed() {
@@ -35,7 +25,6 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    UseUtf8Characters();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }

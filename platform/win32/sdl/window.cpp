@@ -1,6 +1,11 @@
 // Windows: creation, destruction, showing, focus and the frame arithmetic.
+#include <langinfo.h>
+
 #include <algorithm>
+#include <clocale>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "win32_sdl.h"
@@ -221,12 +226,25 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     return wasVisible;
 }
 
-// The text is taken as UTF-8, as SDL takes every window title.
+// The text is taken as UTF-8, as SDL takes every window title. X converts a
+// title beyond ASCII by the character type of the process's locale and drops
+// it in the C locale: a UTF-8 one stands in for the moment of the call.
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
     if (!win32sdl::IsWindow(hWnd)) {
         return FALSE;
     }
-    SDL_SetWindowTitle(hWnd->sdl, lpString ? lpString : "");
+    const std::string title = lpString ? lpString : "";
+    const bool ascii = std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string before = current ? current : "C";
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (!ascii && !utf8) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    SDL_SetWindowTitle(hWnd->sdl, title.c_str());
+    if (!ascii && !utf8) {
+        std::setlocale(LC_CTYPE, before.c_str());
+    }
     return TRUE;
 }
 
