@@ -90,6 +90,16 @@ void UpdateTitle() {
     }
 }
 
+// The music, the pictures due and every scene's state at `bytes`, and the
+// frame's clock and spectrum sampled there.
+void Place(uint64_t bytes) {
+    BASS_ChannelSetPosition(MusicStream, bytes);
+    UploadPicturesDueBy(BytesToPosition(bytes));
+    ReplayScenesTo(bytes, GridFps);
+    PausedState = SaveSceneState();
+    SampleMusic();
+}
+
 // The music and every scene's state at `bytes` (on the grid while paused).
 void GoTo(int64_t target, const char* how) {
     uint64_t bytes = static_cast<uint64_t>(std::clamp<int64_t>(target, 0, static_cast<int64_t>(LastPosition())));
@@ -99,11 +109,7 @@ void GoTo(int64_t target, const char* how) {
         // Music started again meanwhile pauses too.
         BASS_ChannelPause(MusicStream);
     }
-    BASS_ChannelSetPosition(MusicStream, bytes);
-    UploadPicturesDueBy(BytesToPosition(bytes));
-    ReplayScenesTo(bytes, GridFps);
-    PausedState = SaveSceneState();
-    SampleMusic();
+    Place(bytes);
     std::fprintf(stderr, "dwip-this: at %s, %s%s\n", Told(bytes).c_str(), how, Paused ? ", paused" : "");
     UpdateTitle();
 }
@@ -119,10 +125,7 @@ void TogglePause() {
     BASS_ChannelPause(MusicStream);
     Paused = true;
     const uint64_t at = FramePosition(GridFrame(Position()), GridFps);
-    BASS_ChannelSetPosition(MusicStream, at);
-    ReplayScenesTo(at, GridFps);
-    PausedState = SaveSceneState();
-    SampleMusic();
+    Place(at);
     std::fprintf(stderr, "dwip-this: paused at %s\n", Told(at).c_str());
 }
 
@@ -132,10 +135,6 @@ int64_t Seconds(double s) {
 }
 
 }  // namespace
-
-bool PreviewPaused() {
-    return Paused;
-}
 
 uint64_t PreviewPosition() {
     return Position();

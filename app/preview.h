@@ -20,7 +20,6 @@ bool PreviewKey(unsigned key, bool shift);
 void BeforePreviewFrame();
 // After each frame: the title follows the moment and state.
 void AfterPreviewFrame();
-bool PreviewPaused();
 // Where the music stands, in bytes.
 uint64_t PreviewPosition();
 // The music and every scene's state at `bytes` (on the frame grid while

@@ -140,7 +140,3 @@ void AfterPreviewFrame() {
         LogCall("AfterPreviewFrame");
     }
 }
-
-bool PreviewPaused() {
-    return false;
-}
