@@ -18,6 +18,8 @@ echo "== frames"
 xvfb-run -a -s "-screen 0 800x600x24" ./build/bench/frame_bench "$PWD/build/bench-media"
 echo "== capture (no display)"
 env -u DISPLAY ./build/bench/capture_bench "$PWD/build/bench-media"
+echo "== dwip-fit's analysis (one core)"
+taskset -c 0 ./build/bench/fit_bench "$PWD/build/bench-media"
 echo "== web build in headless Chromium (beside the frames above)"
 bash tools/web.sh --build-only > /dev/null
 (cd tests/web && npm ci --no-audit --no-fund --silent)

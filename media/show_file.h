@@ -49,6 +49,10 @@ ShowReading ReadShowFile(const std::string& path);
 // The show as a file that reads back as the same show.
 std::string ShowText(const Show& show);
 
+// Text as a TOML basic string: quoted, with backslashes, quotes and control
+// characters escaped.
+std::string Quoted(std::string_view text);
+
 // A music time as a show file writes it: "m:ss.s", as precise as it needs.
 std::string FormatShowTime(double bytes);
 // Reads a time written as seconds ("83.5") or minutes and seconds

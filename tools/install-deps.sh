@@ -17,6 +17,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   emscripten chromium
   debhelper dpkg-dev lintian help2man git
+  libaubio-dev
 )
 
 # Node.js runs the web build's tools and tests; npm installs their packages.

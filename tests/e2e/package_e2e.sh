@@ -19,7 +19,9 @@ installed=$WORK/root/usr
 
 [ "$("$installed/bin/dwip-this" --version)" = "dwip-this $VERSION" ] || fail "dwip-this --version"
 [ "$("$installed/bin/dwip-capture" --version)" = "dwip-capture $VERSION" ] || fail "dwip-capture --version"
-for file in share/man/man1/dwip-this.1.gz share/man/man1/dwip-capture.1.gz share/applications/dwip-this.desktop \
+[ "$("$installed/bin/dwip-fit" --version)" = "dwip-fit $VERSION" ] || fail "dwip-fit --version"
+for file in share/man/man1/dwip-this.1.gz share/man/man1/dwip-capture.1.gz share/man/man1/dwip-fit.1.gz \
+            share/applications/dwip-this.desktop \
             share/icons/hicolor/256x256/apps/dwip-this.png share/dwip-this/data/Fast.mp3 share/doc/dwip-this/copyright; do
   [ -s "$installed/$file" ] || fail "the package has no $file"
 done

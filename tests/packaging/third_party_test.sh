@@ -48,6 +48,14 @@ done | sort -u)
 [ -n "$direct" ] || { echo "FAIL: no libraries found for $*"; exit 1; }
 compare "the Linux build" "$direct" "$(listed Linux)"
 
+# aubio is GPL-3+: dwip-fit alone may link it.
+for program in "$@"; do
+  if [ "$(basename "$program")" != dwip-fit ] && ldd "$program" | grep -q libaubio; then
+    echo "FAIL: $program links aubio, which only dwip-fit may"
+    status=1
+  fi
+done
+
 # The Windows program: the source packages tools/windows.sh builds, and the
 # cross compiler's own runtime, linked statically.
 windows=$( (sed -n '/^SOURCES=(/,/)/p' "$SOURCE/tools/windows.sh" | grep -o '[a-z0-9+.-]*:[a-z0-9+.-]*' | cut -d: -f1

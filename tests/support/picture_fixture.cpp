@@ -1,5 +1,6 @@
 #include "tests/support/picture_fixture.h"
 
+#include <libexif/exif-data.h>
 #include <spng.h>
 #include <turbojpeg.h>
 
@@ -9,6 +10,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 
@@ -31,14 +33,17 @@ bool WritePngPixels(const std::string& path, const std::vector<uint8_t>& rgb, in
            std::fflush(file.get()) == 0;
 }
 
-bool WriteJpegPixels(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height) {
+// With an EXIF segment when `exif` (bare TIFF data) is not empty.
+bool WriteJpegPixels(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height,
+                     const std::string& exif = "") {
     tjhandle jpeg = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
     const bool encoded =
         jpeg && tjCompress2(jpeg, rgb.data(), width, 0, height, TJPF_RGB, &out, &size, TJSAMP_444, 100, 0) == 0;
     if (encoded) {
-        WriteFile(path, std::string(reinterpret_cast<char*>(out), size));
+        const std::string bytes(reinterpret_cast<char*>(out), size);
+        WriteFile(path, exif.empty() ? bytes : WithExifData(bytes, exif));
     }
     tjFree(out);
     if (jpeg) {
@@ -49,14 +54,15 @@ bool WriteJpegPixels(const std::string& path, const std::vector<uint8_t>& rgb, i
 
 }  // namespace
 
-bool WriteSolidPicture(const std::string& path, Rgb colour, int width, int height) {
+bool WriteSolidPicture(const std::string& path, Rgb colour, int width, int height, const std::string& exif) {
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0; i < rgb.size(); i += 3) {
         rgb[i] = colour.r;
         rgb[i + 1] = colour.g;
         rgb[i + 2] = colour.b;
     }
-    return EndsWith(path, ".png") ? WritePngPixels(path, rgb, width, height) : WriteJpegPixels(path, rgb, width, height);
+    return EndsWith(path, ".png") ? WritePngPixels(path, rgb, width, height, exif)
+                                  : WriteJpegPixels(path, rgb, width, height, exif);
 }
 
 bool ReadPng(const std::string& path, std::vector<uint8_t>* rgb, int* width, int* height) {
@@ -88,8 +94,30 @@ std::string ExifOrientation(int orientation) {
     return tiff;
 }
 
+std::string ExifDateTaken(const std::string& taken) {
+    ExifData* data = exif_data_new();
+    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
+    ExifEntry* entry = exif_entry_new();
+    exif_content_add_entry(data->ifd[EXIF_IFD_EXIF], entry);
+    exif_entry_initialize(entry, EXIF_TAG_DATE_TIME_ORIGINAL);
+    std::copy_n(taken.c_str(), std::min<size_t>(taken.size(), entry->size - 1), entry->data);
+    exif_entry_unref(entry);
+    unsigned char* saved = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(data, &saved, &size);
+    exif_data_unref(data);
+    // libexif puts the JPEG segment's "Exif\0\0" first.
+    const std::string tiff = size > 6 ? std::string(reinterpret_cast<char*>(saved) + 6, size - 6) : "";
+    std::free(saved);
+    return tiff;
+}
+
 std::string WithExifSegment(const std::string& jpeg, int orientation) {
-    const std::string payload = std::string("Exif\0\0", 6) + ExifOrientation(orientation);
+    return WithExifData(jpeg, ExifOrientation(orientation));
+}
+
+std::string WithExifData(const std::string& jpeg, const std::string& tiff) {
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
     const size_t length = payload.size() + 2;
     std::string segment = "\xFF\xE1";
     segment += static_cast<char>(length >> 8);

@@ -15,8 +15,10 @@ inline std::ostream& operator<<(std::ostream& out, Rgb c) {
     return out << "rgb(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
 }
 
-// False if the encoder or the file failed.
-bool WriteSolidPicture(const std::string& path, Rgb colour, int width = 64, int height = 64);
+// False if the encoder or the file failed. `exif`: bare TIFF data for an EXIF
+// segment (JPEG) or an eXIf chunk (PNG), none when empty.
+bool WriteSolidPicture(const std::string& path, Rgb colour, int width = 64, int height = 64,
+                       const std::string& exif = "");
 
 // A PNG file's pixels as 8-bit RGB rows from the top down; false if it does not decode.
 bool ReadPng(const std::string& path, std::vector<uint8_t>* rgb, int* width, int* height);
@@ -24,8 +26,12 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>* rgb, int* width, int
 // The EXIF data of a picture stored with that orientation (1 to 8): bare TIFF
 // data, as a PNG's eXIf chunk holds it.
 std::string ExifOrientation(int orientation);
+// EXIF data saying when a picture was taken ("2024:05:03 10:00:00"), made by libexif.
+std::string ExifDateTaken(const std::string& taken);
 // A JPEG file with an EXIF segment saying that orientation put after its start.
 std::string WithExifSegment(const std::string& jpeg, int orientation);
+// The same with any EXIF data (bare TIFF data).
+std::string WithExifData(const std::string& jpeg, const std::string& tiff);
 // A PNG file of the given pixels with an eXIf chunk.
 bool WritePngWithExif(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height,
                       int orientation);

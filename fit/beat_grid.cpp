@@ -1,0 +1,547 @@
+#include "fit/beat_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+namespace {
+
+constexpr double HopSeconds = static_cast<double>(OnsetHop) / AnalysisRate;
+// The tempi a beat may have, slowest and fastest.
+constexpr double SlowestBpm = 50.0;
+constexpr double FastestBpm = 200.0;
+// How far an onset may stand from the grid and still mark its beat.
+constexpr double OnsetReach = 0.030;
+// Beats either side that shape the tempo at a beat: a glide is followed,
+// a single late or early onset is not.
+constexpr double TempoWindowBeats = 8.0;
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(middle), values.end());
+    return values[middle];
+}
+
+// The onset curve with its slow level taken away: what stands out is an onset.
+std::vector<float> Peaks(const std::vector<float>& onset) {
+    const long half = static_cast<long>(0.2 / HopSeconds);
+    std::vector<double> sums(onset.size() + 1, 0.0);
+    for (size_t i = 0; i < onset.size(); ++i) {
+        sums[i + 1] = sums[i] + onset[i];
+    }
+    std::vector<float> out(onset.size());
+    const long n = static_cast<long>(onset.size());
+    for (long i = 0; i < n; ++i) {
+        const long from = std::max(0L, i - half);
+        const long to = std::min(n, i + half + 1);
+        const double mean = (sums[static_cast<size_t>(to)] - sums[static_cast<size_t>(from)]) / static_cast<double>(to - from);
+        out[static_cast<size_t>(i)] = static_cast<float>(std::max(0.0, onset[static_cast<size_t>(i)] - mean));
+    }
+    return out;
+}
+
+// The curve's step nearest a moment.
+long StepAt(double seconds) {
+    return std::lround((seconds * AnalysisRate + 512.0) / OnsetHop - 1.0);
+}
+
+struct Onset {
+    double seconds = 0.0;
+    float strength = 0.0f;
+};
+
+// The strongest onset within `reach` of a moment, placed between steps by a parabola.
+Onset OnsetNear(const std::vector<float>& curve, double seconds, double reach) {
+    const long centre = StepAt(seconds);
+    const long span = std::max(1L, std::lround(reach / HopSeconds));
+    long best = -1;
+    for (long i = centre - span; i <= centre + span; ++i) {
+        if (i >= 0 && i < static_cast<long>(curve.size()) && (best < 0 || curve[static_cast<size_t>(i)] > curve[static_cast<size_t>(best)])) {
+            best = i;
+        }
+    }
+    if (best < 0) {
+        return {};
+    }
+    double offset = 0.0;
+    if (best > 0 && best + 1 < static_cast<long>(curve.size())) {
+        const double a = curve[static_cast<size_t>(best - 1)];
+        const double b = curve[static_cast<size_t>(best)];
+        const double c = curve[static_cast<size_t>(best + 1)];
+        const double bend = a - 2.0 * b + c;
+        if (bend < 0.0) {
+            offset = std::clamp(0.5 * (a - c) / bend, -0.5, 0.5);
+        }
+    }
+    return {OnsetSeconds(static_cast<double>(best) + offset), curve[static_cast<size_t>(best)]};
+}
+
+// The autocorrelation of the curve's peaks at each lag in steps, over the tempi a beat may have.
+double BestLag(const std::vector<float>& peaks) {
+    const long shortest = static_cast<long>(60.0 / 260.0 / HopSeconds);
+    const long longest = static_cast<long>(60.0 / 40.0 / HopSeconds);
+    const long n = static_cast<long>(peaks.size());
+    std::vector<double> acf(static_cast<size_t>(longest + 2), 0.0);
+    for (long lag = shortest - 1; lag <= longest + 1 && lag < n; ++lag) {
+        double sum = 0.0;
+        for (long i = lag; i < n; ++i) {
+            sum += static_cast<double>(peaks[static_cast<size_t>(i)]) * peaks[static_cast<size_t>(i - lag)];
+        }
+        acf[static_cast<size_t>(lag)] = sum / static_cast<double>(n - lag);
+    }
+    // A lag is worth its own peak and its multiples' (a beat recurs): the
+    // fundamental is favoured over one of its multiples by the multiples it has.
+    long best = -1;
+    double bestScore = 0.0;
+    for (long lag = shortest; lag <= longest && lag + 1 < n; ++lag) {
+        const double at = acf[static_cast<size_t>(lag)];
+        if (at < acf[static_cast<size_t>(lag - 1)] || at < acf[static_cast<size_t>(lag + 1)]) {
+            continue;
+        }
+        const double bpm = 60.0 / (lag * HopSeconds);
+        // A mild preference for the tempi most music has (centred on 120).
+        const double octaves = std::log2(bpm / 120.0);
+        const double score = at * std::exp(-0.5 * octaves * octaves);
+        if (score > bestScore) {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    if (best < 0) {
+        return 0.0;
+    }
+    const double a = acf[static_cast<size_t>(best - 1)];
+    const double b = acf[static_cast<size_t>(best)];
+    const double c = acf[static_cast<size_t>(best + 1)];
+    const double bend = a - 2.0 * b + c;
+    return best + (bend < 0.0 ? std::clamp(0.5 * (a - c) / bend, -0.5, 0.5) : 0.0);
+}
+
+// Pulses at `period` through the strongest phase: their mean strength at the
+// even and the odd ones, and at the points halfway between.
+struct Pulses {
+    double even = 0.0;
+    double odd = 0.0;
+    double between = 0.0;
+};
+
+Pulses PulsesAt(const std::vector<float>& peaks, double period) {
+    const double length = static_cast<double>(peaks.size()) * HopSeconds;
+    const int phases = 24;
+    double bestSum = -1.0;
+    Pulses best;
+    for (int p = 0; p < phases; ++p) {
+        const double phase = period * p / phases;
+        Pulses pulses;
+        int count = 0;
+        double sum = 0.0;
+        for (double t = phase; t + period < length; t += period) {
+            const double at = OnsetNear(peaks, t, 0.012).strength;
+            (count % 2 == 0 ? pulses.even : pulses.odd) += at;
+            pulses.between += OnsetNear(peaks, t + period / 2.0, 0.012).strength;
+            sum += at;
+            ++count;
+        }
+        if (count >= 4 && sum > bestSum) {
+            bestSum = sum;
+            pulses.even /= (count + 1) / 2;
+            pulses.odd /= count / 2;
+            pulses.between /= count;
+            best = pulses;
+        }
+    }
+    return best;
+}
+
+// The beat's octave: the finest level of pulses of even strength, within the
+// tempi a beat has; a level whose every other pulse is weak is the beat and
+// its off-beats, and the beat is the strong ones.
+double ChooseBeatPeriod(const std::vector<float>& peaks, double period, std::string* why) {
+    // Finer while the points between are about as strong as the pulses.
+    for (int i = 0; i < 3 && 60.0 / (period / 2.0) <= FastestBpm; ++i) {
+        const Pulses at = PulsesAt(peaks, period);
+        const double pulse = (at.even + at.odd) / 2.0;
+        if (pulse <= 0.0 || at.between < 0.6 * pulse) {
+            break;
+        }
+        period /= 2.0;
+        *why = "halved: the onsets between the pulses were as strong as the pulses";
+    }
+    // Coarser while every other pulse is weak, or the tempo too fast for a beat.
+    for (int i = 0; i < 3 && 60.0 / (period * 2.0) >= SlowestBpm; ++i) {
+        const Pulses at = PulsesAt(peaks, period);
+        const double strong = std::max(at.even, at.odd);
+        const bool uneven = strong > 0.0 && std::min(at.even, at.odd) < 0.5 * strong;
+        if (!uneven && 60.0 / period <= FastestBpm) {
+            break;
+        }
+        period *= 2.0;
+        *why = uneven ? "doubled: every other pulse was an off-beat, weaker than the beats"
+                      : "doubled: faster than a beat is counted";
+    }
+    while (60.0 / period < SlowestBpm) {
+        period /= 2.0;
+    }
+    return period;
+}
+
+// A line through the points near `k`, weighted by their nearness and by their own weights.
+bool LocalFit(const std::vector<double>& ks, const std::vector<double>& ts, const std::vector<double>& ws, double k,
+              double window, double* at, double* slope) {
+    double sw = 0.0, sk = 0.0, st = 0.0, skk = 0.0, skt = 0.0;
+    int used = 0;
+    for (size_t i = 0; i < ks.size(); ++i) {
+        const double d = std::abs(ks[i] - k) / window;
+        if (d >= 1.0 || ws[i] <= 0.0) {
+            continue;
+        }
+        const double w = ws[i] * std::pow(1.0 - d * d * d, 3.0);
+        sw += w;
+        sk += w * ks[i];
+        st += w * ts[i];
+        skk += w * ks[i] * ks[i];
+        skt += w * ks[i] * ts[i];
+        ++used;
+    }
+    const double det = sw * skk - sk * sk;
+    if (used < 2 || det <= 1e-12 * sw * sw) {
+        return false;
+    }
+    *slope = (sw * skt - sk * st) / det;
+    *at = (st - *slope * sk) / sw + *slope * k;
+    return true;
+}
+
+// The detections on the beat counted from one of them, `anchor`, on and
+// back: each one's number is the last one's plus the periods between them,
+// the period following the detections slowly; those between beats (a
+// tracker at double time, or not yet settled) are left out.
+void ChainFrom(const std::vector<double>& detections, size_t anchor, double period, std::vector<double>* ks,
+               std::vector<double>* ts) {
+    ks->assign(1, 0.0);
+    ts->assign(1, detections[anchor]);
+    for (int direction : {1, -1}) {
+        double local = period;
+        double lastK = 0.0;
+        double lastT = detections[anchor];
+        for (long i = static_cast<long>(anchor) + direction; i >= 0 && i < static_cast<long>(detections.size());
+             i += direction) {
+            const double since = std::abs(detections[static_cast<size_t>(i)] - lastT);
+            const double steps = since / local;
+            const double whole = std::round(steps);
+            if (whole < 1.0 || std::abs(steps - whole) > 0.2) {
+                continue;
+            }
+            const double change = std::clamp(0.3 * (since / whole - local), -0.015 * local, 0.015 * local);
+            local = std::clamp(local + change, period * 0.8, period * 1.25);
+            lastK += direction * whole;
+            lastT = detections[static_cast<size_t>(i)];
+            ks->push_back(lastK);
+            ts->push_back(lastT);
+        }
+    }
+    // In time order, numbered from 0.
+    std::vector<size_t> order(ks->size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return (*ks)[a] < (*ks)[b]; });
+    std::vector<double> k2, t2;
+    for (size_t i : order) {
+        k2.push_back((*ks)[i] - (*ks)[order.front()]);
+        t2.push_back((*ts)[i]);
+    }
+    *ks = k2;
+    *ts = t2;
+}
+
+// Numbers the detections from the anchor that keeps the most on the beat.
+void NumberDetections(const std::vector<double>& detections, double period, std::vector<double>* ks,
+                      std::vector<double>* ts) {
+    const size_t stride = std::max<size_t>(1, detections.size() / 64);
+    for (size_t anchor = 0; anchor < detections.size(); anchor += stride) {
+        std::vector<double> k, t;
+        ChainFrom(detections, anchor, period, &k, &t);
+        if (k.size() > ks->size()) {
+            *ks = k;
+            *ts = t;
+        }
+    }
+}
+
+std::string Format(const char* format, double a, double b = 0.0, double c = 0.0) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+// The low band's accents on each beat decide the bar: for bars of 3 and of
+// 4 beats and each place of the downbeat, how much the beats in that place
+// stand out from the rest, in the accents' spread.
+void FindBars(const std::vector<float>& low, BeatGrid* grid) {
+    std::vector<double> accents;
+    for (double t : grid->beats) {
+        accents.push_back(OnsetNear(low, t, 0.02).strength);
+    }
+    double mean = 0.0;
+    for (double a : accents) {
+        mean += a;
+    }
+    mean /= std::max<size_t>(1, accents.size());
+    double spread = 0.0;
+    for (double a : accents) {
+        spread += (a - mean) * (a - mean);
+    }
+    spread = std::sqrt(spread / std::max<size_t>(1, accents.size()));
+    double best = 0.0;
+    double runnerUp = 0.0;
+    int bestMeter = 4;
+    int bestPlace = 0;
+    for (int meter : {4, 3}) {
+        double meterBest = 0.0;
+        int meterPlace = 0;
+        for (int place = 0; place < meter; ++place) {
+            double on = 0.0, off = 0.0;
+            int nOn = 0, nOff = 0;
+            for (size_t i = 0; i < accents.size(); ++i) {
+                if (static_cast<int>(i % static_cast<size_t>(meter)) == place) {
+                    on += accents[i];
+                    ++nOn;
+                } else {
+                    off += accents[i];
+                    ++nOff;
+                }
+            }
+            if (nOn < 2 || nOff < 2 || spread <= 0.0) {
+                continue;
+            }
+            const double contrast = (on / nOn - off / nOff) / spread;
+            if (contrast > meterBest) {
+                meterBest = contrast;
+                meterPlace = place;
+            }
+        }
+        if (meterBest > best) {
+            runnerUp = best;
+            best = meterBest;
+            bestMeter = meter;
+            bestPlace = meterPlace;
+        } else {
+            runnerUp = std::max(runnerUp, meterBest);
+        }
+    }
+    grid->beatsPerBar = bestMeter;
+    grid->meterClear = best >= 1.0 && best >= runnerUp + 0.3;
+    // Beat 0 is the first downbeat; without a clear meter, the first beat.
+    grid->firstNumber = grid->meterClear ? -bestPlace : 0;
+    if (!grid->meterClear) {
+        grid->warnings.push_back("the bar is unclear (no beat of every 3 or 4 stands out in the bass): "
+                                 "photos change on beats, not whole bars");
+    }
+}
+
+// Where no beat is found: a steady 120 BPM without bars, so that the photos
+// are at least spread evenly.
+void EvenGrid(double seconds, const std::string& why, BeatGrid* grid) {
+    grid->beats.clear();
+    for (double t = 0.0; t < seconds; t += 0.5) {
+        grid->beats.push_back(t);
+    }
+    grid->bpm = 120.0;
+    grid->meterClear = false;
+    grid->confidence = 0.0;
+    grid->firstNumber = 0;
+    grid->octave = "no beat: an even 120 BPM";
+    grid->warnings.push_back(why + ": the photos are spread evenly instead, on a steady 120 BPM");
+}
+
+}  // namespace
+
+long BeatGrid::IndexOf(int number) const {
+    const long index = static_cast<long>(number) - firstNumber;
+    return index >= 0 && index < static_cast<long>(beats.size()) ? index : -1;
+}
+
+bool BeatGrid::IsDownbeat(size_t index) const {
+    const int number = Number(index);
+    return ((number % beatsPerBar) + beatsPerBar) % beatsPerBar == 0;
+}
+
+std::string BeatGrid::Bar(size_t index) const {
+    if (!meterClear) {
+        return "";
+    }
+    const int number = Number(index);
+    const int inBar = ((number % beatsPerBar) + beatsPerBar) % beatsPerBar;
+    const int bar = (number - inBar) / beatsPerBar + 1;
+    return "bar " + std::to_string(bar) + (inBar == 0 ? "" : "." + std::to_string(inBar + 1));
+}
+
+std::string ClockTime(double seconds) {
+    const long minutes = static_cast<long>(std::max(0.0, seconds) / 60.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%06.3f", minutes, std::max(0.0, seconds) - 60.0 * static_cast<double>(minutes));
+    return text;
+}
+
+BeatGrid FitBeatGrid(const MusicAnalysis& music) {
+    BeatGrid grid;
+    grid.trackerBpm = music.trackerBpm;
+    const std::vector<float> peaks = Peaks(music.onset);
+    const std::vector<float> lowPeaks = Peaks(music.lowOnset);
+    const double lag = BestLag(peaks);
+    if (lag <= 0.0 || music.detections.size() < 4) {
+        EvenGrid(music.seconds, "no steady beat was found", &grid);
+        return grid;
+    }
+    grid.onsetBpm = 60.0 / (lag * HopSeconds);
+    std::string why = "the onsets' autocorrelation and its octave agree";
+    const double period = ChooseBeatPeriod(peaks, lag * HopSeconds, &why);
+    const double chosenBpm = 60.0 / period;
+
+    // Fit through the detections on the beat, then through the onsets nearest that fit.
+    std::vector<double> ks, ts;
+    NumberDetections(music.detections, period, &ks, &ts);
+    std::vector<double> ws(ks.size(), 1.0);
+    if (ks.size() < 4) {
+        EvenGrid(music.seconds, "the beat tracker found too few beats", &grid);
+        return grid;
+    }
+    std::vector<double> fitted;
+    const double lastK = ks.back();
+    for (int pass = 0; pass < 2; ++pass) {
+        fitted.clear();
+        for (double k = 0.0; k <= lastK; k += 1.0) {
+            double at = 0.0, slope = 0.0;
+            if (!LocalFit(ks, ts, ws, k, TempoWindowBeats * (pass + 1), &at, &slope) &&
+                !LocalFit(ks, ts, ws, k, 4.0 * TempoWindowBeats, &at, &slope)) {
+                at = fitted.empty() ? ts.front() : fitted.back() + period;
+            }
+            fitted.push_back(at);
+        }
+        // Detections far off the fit (a tracker's slip) no longer count.
+        for (size_t i = 0; i < ks.size(); ++i) {
+            if (std::abs(ts[i] - fitted[static_cast<size_t>(ks[i])]) > 0.035) {
+                ws[i] = 0.0;
+            }
+        }
+    }
+
+    // Grow the grid back and on while onsets carry it (the tracker starts late and stops early).
+    std::vector<double> medianStrength;
+    for (double t : fitted) {
+        medianStrength.push_back(OnsetNear(peaks, t, OnsetReach).strength);
+    }
+    const double typical = Median(medianStrength);
+    const auto carried = [&](double t) { return OnsetNear(peaks, t, OnsetReach).strength >= 0.3 * typical; };
+    double step = fitted.size() > 1 ? fitted[1] - fitted[0] : period;
+    int misses = 0;
+    for (double t = fitted.front() - step; t > -OnsetReach && misses < 2; t -= step) {
+        if (carried(t)) {
+            misses = 0;
+            fitted.insert(fitted.begin(), std::max(0.0, t));
+        } else {
+            ++misses;
+        }
+    }
+    // Misses at the start are not the music's: drop what no onset carries.
+    while (fitted.size() > 1 && !carried(fitted.front())) {
+        fitted.erase(fitted.begin());
+    }
+    step = fitted.size() > 1 ? fitted[fitted.size() - 1] - fitted[fitted.size() - 2] : period;
+    misses = 0;
+    std::vector<double> tail;
+    for (double t = fitted.back() + step; t < music.seconds && misses < 2; t += step) {
+        tail.push_back(t);
+        misses = carried(t) ? 0 : misses + 1;
+    }
+    while (!tail.empty() && !carried(tail.back())) {
+        tail.pop_back();
+    }
+    fitted.insert(fitted.end(), tail.begin(), tail.end());
+
+    // Each beat onto its onset, then one smooth tempo through them all.
+    std::vector<double> rk, rt, rw;
+    for (size_t i = 0; i < fitted.size(); ++i) {
+        const Onset onset = OnsetNear(peaks, fitted[i], OnsetReach);
+        if (onset.strength >= 0.3 * typical) {
+            rk.push_back(static_cast<double>(i));
+            rt.push_back(onset.seconds);
+            rw.push_back(1.0);
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<double> smooth(fitted.size());
+        for (size_t i = 0; i < fitted.size(); ++i) {
+            double at = 0.0, slope = 0.0;
+            smooth[i] = LocalFit(rk, rt, rw, static_cast<double>(i), TempoWindowBeats, &at, &slope) ? at : fitted[i];
+        }
+        fitted = smooth;
+        for (size_t j = 0; j < rk.size(); ++j) {
+            if (std::abs(rt[j] - fitted[static_cast<size_t>(rk[j])]) > 0.015) {
+                rw[j] = 0.0;
+            }
+        }
+    }
+    grid.beats = fitted;
+    grid.confidence = fitted.empty() ? 0.0 : static_cast<double>(rk.size()) / static_cast<double>(fitted.size());
+
+    std::vector<double> periods;
+    for (size_t i = 1; i < fitted.size(); ++i) {
+        periods.push_back(fitted[i] - fitted[i - 1]);
+    }
+    grid.bpm = periods.empty() ? chosenBpm : 60.0 / Median(periods);
+
+    // What the two opinions said, and which octave was taken.
+    const auto ratioName = [](double of, double to) -> std::string {
+        const double r = of / to;
+        if (std::abs(r - 2.0) < 0.1) return "double";
+        if (std::abs(r - 0.5) < 0.05) return "half";
+        if (std::abs(r - 1.0) < 0.05) return "the same";
+        if (std::abs(r - 1.5) < 0.08) return "3/2";
+        if (std::abs(r - 2.0 / 3.0) < 0.05) return "2/3";
+        return Format("%.2f times", r);
+    };
+    grid.octave = Format("aubio's tracker: %.1f BPM", grid.trackerBpm) + " (" + ratioName(grid.trackerBpm, grid.bpm) +
+                  "); the onsets' autocorrelation: " + Format("%.1f BPM", grid.onsetBpm) + " (" +
+                  ratioName(grid.onsetBpm, grid.bpm) + "); " + why;
+    const std::string trackerSays = ratioName(grid.trackerBpm, grid.bpm);
+    if (trackerSays == "double" || trackerSays == "half" || trackerSays == "3/2" || trackerSays == "2/3") {
+        grid.warnings.push_back("the beat tracker's tempo is " + trackerSays + " the one counted (" +
+                                Format("%.1f against %.1f BPM", grid.trackerBpm, grid.bpm) +
+                                "): check the first photos land where you hear the beat");
+    }
+
+    // Where the beat is unsure: long stretches no onset carries, and a tempo
+    // that wanders far from its median.
+    size_t from = 0;
+    for (size_t i = 0; i <= fitted.size(); ++i) {
+        const bool heard = i < fitted.size() && std::find(rk.begin(), rk.end(), static_cast<double>(i)) != rk.end();
+        if (heard || i == fitted.size()) {
+            if (i > from + 4 && from > 0) {
+                grid.warnings.push_back("no beat heard from " + ClockTime(fitted[from]) + " to " +
+                                        ClockTime(fitted[std::min(i, fitted.size() - 1)]) +
+                                        ": the beats there are counted on as if the tempo held");
+            }
+            from = i + 1;
+        }
+    }
+    const double median = Median(periods);
+    for (size_t i = 0; i + 8 < periods.size(); i += 8) {
+        double lo = periods[i], hi = periods[i];
+        for (size_t j = i; j < i + 8; ++j) {
+            lo = std::min(lo, periods[j]);
+            hi = std::max(hi, periods[j]);
+        }
+        if (hi - lo > 0.08 * median) {
+            grid.warnings.push_back("the tempo is free around " + ClockTime(fitted[i]) + " (" +
+                                    Format("%.0f to %.0f BPM", 60.0 / hi, 60.0 / lo) +
+                                    "): check the photos there land on the beat");
+            break;
+        }
+    }
+    FindBars(lowPeaks, &grid);
+    return grid;
+}

@@ -1,0 +1,37 @@
+// The music's beats as a grid: a tempo and phase fitted through the beat
+// tracker's detections and the onsets, its octave chosen, its tempo allowed
+// to glide, its bars found from the low band's accents, and every beat
+// numbered from the first downbeat, so that "beat 64" is the same musical
+// beat in any run and in any song.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fit/music_analysis.h"
+
+struct BeatGrid {
+    std::vector<double> beats;  // seconds, rising
+    int firstNumber = 0;        // the number of beats[0]; beat 0 is the first downbeat
+    int beatsPerBar = 4;        // as counted; only trusted when meterClear
+    bool meterClear = false;
+    double bpm = 0.0;           // the median tempo
+    double confidence = 0.0;    // 0 to 1: the share of beats an onset stands on
+    // The two opinions on the tempo and the one taken, for the report.
+    double trackerBpm = 0.0;
+    double onsetBpm = 0.0;
+    std::string octave;  // which octave was chosen, and why
+    std::vector<std::string> warnings;
+
+    int Number(size_t index) const { return firstNumber + static_cast<int>(index); }
+    // The index of beat number `number`; -1 when the grid does not reach it.
+    long IndexOf(int number) const;
+    bool IsDownbeat(size_t index) const;
+    // "bar 17" for a downbeat and "bar 17.3" within it; "" when the meter is unclear.
+    std::string Bar(size_t index) const;
+};
+
+BeatGrid FitBeatGrid(const MusicAnalysis& music);
+
+// "0:03.250": a moment as the reports print it.
+std::string ClockTime(double seconds);

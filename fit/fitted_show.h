@@ -1,0 +1,38 @@
+// A show written from the music's beats and a folder of photos: the logo
+// until the first downbeat after a few seconds, the photos changing on beats
+// (whole bars where the bar is clear) to fill the main section, the credits'
+// pictures, the end at the music's end. Every moment on a beat says which
+// in a comment, for the maker and for --refit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fit/beat_grid.h"
+#include "fit/photo_folder.h"
+
+// The logo shows at least this long before the first photo.
+inline constexpr double LogoSeconds = 4.0;
+
+struct FitRequest {
+    std::string music;     // the music's path, as given
+    std::string showFile;  // where the show is written; files are named relative to its folder
+    PhotoFolder folder;
+    std::vector<FolderPhoto> credits;  // the pictures of the folder's credits/, in order
+    int beatsPerPhoto = 0;             // asked for; 0: as many as fill the main section
+    int barsPerPhoto = 0;
+};
+
+struct FittedShow {
+    std::string text;
+    std::vector<std::string> notes;  // what the maker should know: photos left out, and why
+    size_t photosShown = 0;
+};
+
+FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& request);
+
+// "beat 64, bar 17", as a moment's comment says it.
+std::string BeatComment(const BeatGrid& grid, size_t index);
+
+// A music time in seconds as a show file writes it, on a frame of the music.
+std::string ShowTimeOf(double seconds);

@@ -1,0 +1,246 @@
+// dwip-fit: a show fitted to the music's beats from a folder of photos, or
+// an existing show moved to the same beats of other music.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fit/beat_grid.h"
+#include "fit/fitted_show.h"
+#include "fit/music_analysis.h"
+#include "fit/options.h"
+#include "fit/photo_folder.h"
+#include "fit/refit.h"
+#include "media/show.h"
+#include "media/show_check.h"
+#include "media/show_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Progress on a terminal once the work has taken a second.
+struct Progress {
+    Clock::time_point start = Clock::now();
+    bool shown = false;
+    void operator()(double done) {
+        if (!isatty(fileno(stderr)) || SecondsSince(start) < 1.0) {
+            return;
+        }
+        std::fprintf(stderr, "\rdwip-fit: analysing the music, %3.0f%%", done * 100.0);
+        shown = true;
+    }
+    void Finish() const {
+        if (shown) {
+            std::fputs("\r\033[K", stderr);
+        }
+    }
+};
+
+// The music analysed into its beat grid, with the report printed.
+bool AnalyseMusic(const std::string& path, BeatGrid* grid, double* seconds) {
+    Progress progress;
+    std::vector<float> samples;
+    std::string problem;
+    if (!ReadMusicMono(path, &samples, &problem)) {
+        std::fprintf(stderr, "dwip-fit: %s: %s\n", path.c_str(), problem.c_str());
+        return false;
+    }
+    const MusicAnalysis analysis = AnalyseSamples(samples, [&](double done) { progress(done); });
+    *grid = FitBeatGrid(analysis);
+    progress.Finish();
+    *seconds = analysis.seconds;
+    std::printf("%s: %s long, analysed in %.2f s\n", path.c_str(), ClockTime(analysis.seconds).c_str(),
+                SecondsSince(progress.start));
+    if (!grid->beats.empty()) {
+        std::printf("tempo %.1f BPM, %s; beat 0 at %s; %.0f%% of the beats on an onset\n  %s\n", grid->bpm,
+                    grid->meterClear ? (std::to_string(grid->beatsPerBar) + " beats a bar").c_str() : "bars unclear",
+                    ClockTime(grid->beats[static_cast<size_t>(std::max(0L, grid->IndexOf(0)))]).c_str(),
+                    grid->confidence * 100.0, grid->octave.c_str());
+    }
+    for (const std::string& warning : grid->warnings) {
+        std::fprintf(stderr, "dwip-fit: warning: %s\n", warning.c_str());
+    }
+    return true;
+}
+
+// The first of FILE.bak, FILE.bak.2, ... that is free.
+std::string FreeBackupName(const std::string& path) {
+    std::string name = path + ".bak";
+    for (int n = 2; fs::exists(name); ++n) {
+        name = path + ".bak." + std::to_string(n);
+    }
+    return name;
+}
+
+// Writes `text` to `path` whole or not at all; an old file there is kept aside.
+bool WriteShow(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "dwip-fit: %s: cannot be written\n", path.c_str());
+            fs::remove(temporary);
+            return false;
+        }
+    }
+    std::error_code error;
+    if (fs::exists(path)) {
+        const std::string backup = FreeBackupName(path);
+        fs::rename(path, backup, error);
+        if (error) {
+            std::fprintf(stderr, "dwip-fit: %s: cannot be kept as %s (%s)\n", path.c_str(), backup.c_str(),
+                         error.message().c_str());
+            fs::remove(temporary);
+            return false;
+        }
+        std::printf("the old %s is kept as %s\n", path.c_str(), backup.c_str());
+    }
+    fs::rename(temporary, path, error);
+    if (error) {
+        std::fprintf(stderr, "dwip-fit: %s: %s\n", path.c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The written show checked as the player will: its summary, or every problem.
+int Checked(const std::string& path) {
+    const CheckedShow checked = CheckShowFile(path);
+    const std::vector<std::string> problems = checked.Messages();
+    if (!problems.empty()) {
+        for (const std::string& problem : problems) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        }
+        return 1;
+    }
+    std::printf("wrote %s\n", ShowSummary(checked).c_str());
+    return 0;
+}
+
+std::string NamedFrom(const std::string& showFile, const std::string& path) {
+    const fs::path folder = fs::absolute(fs::path(showFile)).parent_path();
+    return fs::absolute(fs::path(path)).lexically_normal().lexically_relative(folder).generic_string();
+}
+
+int FitCommand(const FitOptions& options) {
+    FitRequest request;
+    request.music = options.music;
+    request.showFile = options.out.empty() ? "show.toml" : options.out;
+    request.beatsPerPhoto = options.beats;
+    request.barsPerPhoto = options.bars;
+    if (fs::exists(request.showFile) && !options.overwrite) {
+        std::fprintf(stderr, "dwip-fit: %s exists: give --out another name, or --overwrite to replace it\n",
+                     request.showFile.c_str());
+        return 1;
+    }
+    std::string problem;
+    if (!ReadPhotoFolder(options.photos, &request.folder, &problem)) {
+        std::fprintf(stderr, "dwip-fit: %s\n", problem.c_str());
+        return 1;
+    }
+    const fs::path creditsFolder = fs::path(options.photos) / "credits";
+    if (fs::is_directory(creditsFolder)) {
+        PhotoFolder credits;
+        if (ReadPhotoFolder(creditsFolder.string(), &credits, &problem)) {
+            request.credits = credits.photos;
+            for (const std::string& skipped : credits.skipped) {
+                request.folder.skipped.push_back("credits/" + skipped);
+            }
+        }
+    }
+    for (const std::string& skipped : request.folder.skipped) {
+        std::fprintf(stderr, "dwip-fit: %s/%s; left out\n", options.photos.c_str(), skipped.c_str());
+    }
+    if (request.folder.photos.empty()) {
+        std::fprintf(stderr, "dwip-fit: %s: no JPEG or PNG photos\n", options.photos.c_str());
+        return 1;
+    }
+    BeatGrid grid;
+    double seconds = 0.0;
+    if (!AnalyseMusic(options.music, &grid, &seconds)) {
+        return 1;
+    }
+    const FittedShow fitted = FitShow(grid, seconds, request);
+    for (const std::string& note : fitted.notes) {
+        std::fprintf(stderr, "dwip-fit: %s\n", note.c_str());
+    }
+    if (fitted.text.empty()) {
+        return 1;
+    }
+    std::printf("%zu of %zu photos%s\n", fitted.photosShown, request.folder.photos.size(),
+                request.credits.empty() ? "" : (", " + std::to_string(request.credits.size()) + " credits pictures").c_str());
+    if (!WriteShow(request.showFile, fitted.text)) {
+        return 1;
+    }
+    return Checked(request.showFile);
+}
+
+int RefitCommand(const FitOptions& options) {
+    const std::string out = options.out.empty() ? options.refit : options.out;
+    if (out != options.refit && fs::exists(out) && !options.overwrite) {
+        std::fprintf(stderr, "dwip-fit: %s exists: give --out another name, or --overwrite to replace it\n",
+                     out.c_str());
+        return 1;
+    }
+    std::ifstream in(options.refit, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in || text.str().size() > LargestShowFile) {
+        std::fprintf(stderr, "dwip-fit: %s: %s\n", options.refit.c_str(),
+                     in ? "larger than a show file may be (1 MiB)" : "cannot be read");
+        return 1;
+    }
+    BeatGrid grid;
+    double seconds = 0.0;
+    if (!AnalyseMusic(options.music, &grid, &seconds)) {
+        return 1;
+    }
+    char header[256];
+    std::snprintf(header, sizeof header, "# Fitted by dwip-fit to %s: %.1f BPM, %s, %.0f%% of beats on an onset.",
+                  FileName(options.music).c_str(), grid.bpm,
+                  grid.meterClear ? (std::to_string(grid.beatsPerBar) + " beats a bar").c_str() : "bars unclear",
+                  grid.confidence * 100.0);
+    const RefitShow refit = Refit(text.str(), grid, seconds, NamedFrom(out, options.music), header);
+    for (const std::string& moved : refit.moved) {
+        std::printf("%s\n", moved.c_str());
+    }
+    std::printf("%zu moments moved, %zu without a beat left where they were\n", refit.moved.size(), refit.kept);
+    for (const std::string& problem : refit.problems) {
+        std::fprintf(stderr, "dwip-fit: %s: %s\n", options.refit.c_str(), problem.c_str());
+    }
+    if (!WriteShow(out, refit.text)) {
+        return 1;
+    }
+    return Checked(out) == 0 && refit.problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    FitOptions options;
+    std::string error;
+    if (!ParseFitOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "dwip-fit: %s\n\n%s", error.c_str(), FitUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(FitUsage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("dwip-fit %s\n", DWIP_THIS_VERSION);
+        return 0;
+    }
+    return options.refit.empty() ? FitCommand(options) : RefitCommand(options);
+}

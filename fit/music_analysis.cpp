@@ -1,0 +1,117 @@
+#include "fit/music_analysis.h"
+
+#include <aubio/aubio.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "pcm_source.h"
+
+namespace {
+
+// aubio's tracker at the window and step it is tuned for.
+constexpr int TrackerWindow = 1024;
+constexpr int TrackerHop = 512;
+constexpr int OnsetWindow = 1024;
+// Bins below 200 Hz at 1024 points.
+constexpr int LowBins = 5;
+
+template <typename T, void (*Free)(T*)>
+struct AubioFree {
+    void operator()(T* object) const { Free(object); }
+};
+template <typename T, void (*Free)(T*)>
+using AubioPtr = std::unique_ptr<T, AubioFree<T, Free>>;
+
+}  // namespace
+
+double OnsetSeconds(double step) {
+    // A step's window ends at (step + 1) hops; a hard attack shows in its flux
+    // once it is inside the window's louder half, half a window before the end.
+    return ((step + 1.0) * OnsetHop - OnsetWindow / 2.0) / AnalysisRate;
+}
+
+MusicAnalysis AnalyseSamples(const std::vector<float>& samples, const AnalysisProgress& progress) {
+    MusicAnalysis result;
+    result.seconds = static_cast<double>(samples.size()) / AnalysisRate;
+
+    AubioPtr<aubio_tempo_t, del_aubio_tempo> tempo(new_aubio_tempo("default", TrackerWindow, TrackerHop, AnalysisRate));
+    AubioPtr<aubio_pvoc_t, del_aubio_pvoc> pvoc(new_aubio_pvoc(OnsetWindow, OnsetHop));
+    AubioPtr<aubio_specdesc_t, del_aubio_specdesc> flux(new_aubio_specdesc("specflux", OnsetWindow));
+    AubioPtr<fvec_t, del_fvec> block(new_fvec(OnsetHop));
+    AubioPtr<fvec_t, del_fvec> trackerBlock(new_fvec(TrackerHop));
+    AubioPtr<fvec_t, del_fvec> beat(new_fvec(2));
+    AubioPtr<fvec_t, del_fvec> fluxOut(new_fvec(1));
+    AubioPtr<cvec_t, del_cvec> spectrum(new_cvec(OnsetWindow));
+
+    const size_t steps = samples.size() / OnsetHop;
+    result.onset.reserve(steps);
+    result.lowOnset.reserve(steps);
+    std::vector<float> lowBefore(LowBins, 0.0f);
+    const size_t stepsPerReport = std::max<size_t>(1, steps / 100);
+    for (size_t step = 0; step < steps; ++step) {
+        std::copy_n(samples.data() + step * OnsetHop, OnsetHop, block->data);
+        aubio_pvoc_do(pvoc.get(), block.get(), spectrum.get());
+        aubio_specdesc_do(flux.get(), spectrum.get(), fluxOut.get());
+        result.onset.push_back(fluxOut->data[0]);
+        float low = 0.0f;
+        for (int bin = 0; bin < LowBins; ++bin) {
+            const float level = std::log1p(10.0f * spectrum->norm[bin]);
+            low += std::max(0.0f, level - lowBefore[bin]);
+            lowBefore[bin] = level;
+        }
+        result.lowOnset.push_back(low);
+
+        // The tracker takes two steps at a time.
+        if (step % 2 == 1) {
+            std::copy_n(samples.data() + (step - 1) * OnsetHop, TrackerHop, trackerBlock->data);
+            aubio_tempo_do(tempo.get(), trackerBlock.get(), beat.get());
+            if (beat->data[0] != 0.0f) {
+                result.detections.push_back(aubio_tempo_get_last_s(tempo.get()));
+            }
+        }
+        if (progress && step % stepsPerReport == 0) {
+            progress(static_cast<double>(step) / static_cast<double>(steps));
+        }
+    }
+    result.trackerBpm = aubio_tempo_get_bpm(tempo.get());
+    result.trackerConfidence = aubio_tempo_get_confidence(tempo.get());
+    if (progress) {
+        progress(1.0);
+    }
+    return result;
+}
+
+bool ReadMusicMono(const std::string& path, std::vector<float>* samples, std::string* problem) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        *problem = "missing or unreadable";
+        return false;
+    }
+    PcmSource source;
+    if (!source.Open(path, true)) {
+        *problem = "not music this program can play (MP3, Ogg Vorbis, Opus, FLAC, WAV or AIFF)";
+        return false;
+    }
+    samples->clear();
+    if (source.LengthFrames() > 0) {
+        samples->reserve(static_cast<size_t>(source.LengthFrames()));
+    }
+    std::vector<int16_t> buffer(4096 * PcmSource::Channels);
+    for (;;) {
+        const size_t got = source.Read(buffer.data(), 4096);
+        for (size_t i = 0; i < got; ++i) {
+            samples->push_back((buffer[2 * i] + buffer[2 * i + 1]) / 65536.0f);
+        }
+        if (got < 4096) {
+            break;
+        }
+    }
+    if (samples->empty()) {
+        *problem = "holds no sound";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+// What dwip-fit hears in the music: its onset curves and aubio's beat
+// detections, on the same 44.1 kHz frames the player's position counts.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr int AnalysisRate = 44100;
+// The onset curves' step: 256 frames, 5.8 ms.
+inline constexpr int OnsetHop = 256;
+
+struct MusicAnalysis {
+    double seconds = 0.0;
+    // Per step of OnsetHop frames: the spectral flux of the whole band, and
+    // of the band below 200 Hz (where kicks and bass mark the bar).
+    std::vector<float> onset;
+    std::vector<float> lowOnset;
+    // aubio's beats, in seconds, with its own tempo and confidence.
+    std::vector<double> detections;
+    double trackerBpm = 0.0;
+    double trackerConfidence = 0.0;
+};
+
+// The moment an onset curve's step `i` stands for, in seconds.
+double OnsetSeconds(double step);
+
+// Called with the share done, 0 to 1.
+using AnalysisProgress = std::function<void(double done)>;
+
+// Analyses mono samples at AnalysisRate.
+MusicAnalysis AnalyseSamples(const std::vector<float>& samples, const AnalysisProgress& progress = {});
+
+// Decodes a music file through the player's own decoder to 44.1 kHz mono.
+// False with `problem` set when it holds no music this program plays.
+bool ReadMusicMono(const std::string& path, std::vector<float>* samples, std::string* problem);

@@ -1,0 +1,20 @@
+// dwip-fit's command line.
+#pragma once
+
+#include <string>
+
+struct FitOptions {
+    std::string music;
+    std::string photos;
+    std::string refit;
+    std::string out;  // "" until given
+    int beats = 0;
+    int bars = 0;
+    bool overwrite = false;
+    bool help = false;
+    bool version = false;
+};
+
+// False with `error` set when the arguments make no sense.
+bool ParseFitOptions(int argc, char** argv, FitOptions* options, std::string* error);
+const char* FitUsage();

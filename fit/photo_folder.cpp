@@ -1,0 +1,146 @@
+#include "fit/photo_folder.h"
+
+#include <libexif/exif-data.h>
+#include <libexif/exif-loader.h>
+#include <spng.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "media/picture_decoder.h"
+#include "media/show.h"
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string DateIn(ExifData* data) {
+    if (!data) {
+        return "";
+    }
+    std::string taken;
+    for (ExifTag tag : {EXIF_TAG_DATE_TIME_ORIGINAL, EXIF_TAG_DATE_TIME_DIGITIZED, EXIF_TAG_DATE_TIME}) {
+        if (ExifEntry* entry = exif_data_get_entry(data, tag)) {
+            char value[64] = {};
+            exif_entry_get_value(entry, value, sizeof value);
+            // Cameras without a clock write blanks or zeros.
+            if (std::string(value).size() >= 19 && value[0] >= '1' && value[0] <= '9') {
+                taken.assign(value, 19);
+                break;
+            }
+        }
+    }
+    exif_data_unref(data);
+    return taken;
+}
+
+// A PNG's eXIf chunk, read up to its first image data.
+std::string PngDate(const std::string& path) {
+    std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) {
+        return "";
+    }
+    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> png(spng_ctx_new(0), spng_ctx_free);
+    spng_exif exif{};
+    if (!png || spng_set_png_file(png.get(), file.get()) != 0 || spng_get_exif(png.get(), &exif) != 0 || !exif.data) {
+        return "";
+    }
+    // libexif wants the header a JPEG's segment has before the bare TIFF data.
+    std::string prefixed("Exif\0\0", 6);
+    prefixed.append(exif.data, exif.length);
+    return DateIn(exif_data_new_from_data(reinterpret_cast<const unsigned char*>(prefixed.data()),
+                                          static_cast<unsigned>(prefixed.size())));
+}
+
+// Names in the order people count them: "IMG_9" before "IMG_10".
+bool NaturalLess(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+            size_t ei = i, ej = j;
+            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
+            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
+            std::string na = a.substr(i, ei - i), nb = b.substr(j, ej - j);
+            na.erase(0, std::min(na.find_first_not_of('0'), na.size()));
+            nb.erase(0, std::min(nb.find_first_not_of('0'), nb.size()));
+            if (na.size() != nb.size()) return na.size() < nb.size();
+            if (na != nb) return na < nb;
+            i = ei;
+            j = ej;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j || (a.size() - i == b.size() - j && a < b);
+}
+
+}  // namespace
+
+std::string DateTaken(const std::string& path) {
+    const std::string extension = Lower(std::filesystem::path(path).extension().string());
+    if (extension == ".png") {
+        return PngDate(path);
+    }
+    // The loader reads a JPEG only as far as its EXIF segment.
+    ExifLoader* loader = exif_loader_new();
+    exif_loader_write_file(loader, path.c_str());
+    ExifData* data = exif_loader_get_data(loader);
+    exif_loader_unref(loader);
+    return DateIn(data);
+}
+
+bool ReadPhotoFolder(const std::string& folder, PhotoFolder* out, std::string* problem) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        *problem = folder + ": " + (std::filesystem::exists(folder) ? "cannot be read" : "no such folder");
+        return false;
+    }
+    for (const auto& entry : entries) {
+        if (!entry.is_regular_file(error)) {
+            continue;
+        }
+        const std::filesystem::path file = entry.path();
+        const std::string extension = Lower(file.extension().string());
+        if (extension != ".jpg" && extension != ".jpeg" && extension != ".png") {
+            continue;
+        }
+        const std::string path = (std::filesystem::path(folder) / file.filename()).string();
+        const std::string wrong = CheckPictureFile(path);
+        if (!wrong.empty()) {
+            out->skipped.push_back(file.filename().string() + ": " + wrong);
+            continue;
+        }
+        const std::string stem = Lower(file.stem().string());
+        std::string* part = stem == "logo" ? &out->logo : stem == "background" ? &out->background
+                          : stem == "lyrics"                 ? &out->lyrics
+                                                             : nullptr;
+        if (part) {
+            if (part->empty() || file.filename().string() < FileName(*part)) {
+                *part = path;
+            }
+            continue;
+        }
+        out->photos.push_back({path, file.filename().string(), DateTaken(path)});
+    }
+    // Dated photos first, oldest first; then the rest; names break ties.
+    std::sort(out->photos.begin(), out->photos.end(), [](const FolderPhoto& a, const FolderPhoto& b) {
+        if (a.taken.empty() != b.taken.empty()) {
+            return !a.taken.empty();
+        }
+        if (a.taken != b.taken) {
+            return a.taken < b.taken;
+        }
+        return NaturalLess(a.name, b.name);
+    });
+    std::sort(out->skipped.begin(), out->skipped.end());
+    return true;
+}

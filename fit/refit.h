@@ -1,0 +1,21 @@
+// A fitted show moved to other music: every moment whose comment names its
+// beat goes to the same beat of the new music, the music's end to the new
+// end; everything else in the file stays as the maker left it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fit/beat_grid.h"
+
+struct RefitShow {
+    std::string text;
+    std::vector<std::string> moved;     // "line 23: from 0:31.875 -> 0:27.321 (-4.554 s), beat 64, bar 17"
+    std::vector<std::string> problems;  // "line 40: beat 212 is past the new music's last beat, 180"
+    size_t kept = 0;                    // moments without a beat, left where they were
+};
+
+// `musicNamed` is the new music as the show names it.
+RefitShow Refit(std::string_view text, const BeatGrid& grid, double musicSeconds, const std::string& musicNamed,
+                const std::string& header);

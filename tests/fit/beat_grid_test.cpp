@@ -1,0 +1,90 @@
+// The beat grid on drum patterns whose beats are known: every beat found,
+// each within 12 ms, the octave and the bar right, beat 0 on the first downbeat.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fit/beat_grid.h"
+#include "fit/music_analysis.h"
+#include "tests/support/drum_music.h"
+
+namespace {
+
+struct GridCase {
+    const char* name;
+    DrumPattern pattern;
+};
+
+class BeatGridTest : public ::testing::TestWithParam<GridCase> {};
+
+double Nearest(const std::vector<double>& times, double t) {
+    double best = 1e9;
+    for (double time : times) {
+        best = std::abs(time - t) < std::abs(best) ? time - t : best;
+    }
+    return best;
+}
+
+TEST_P(BeatGridTest, EveryBeatIsOnTheGridNumberedFromTheFirstDownbeat) {
+    const DrumPattern& pattern = GetParam().pattern;
+    const std::vector<double> truth = DrumBeats(pattern);
+    const BeatGrid grid = FitBeatGrid(AnalyseSamples(RenderDrums(pattern)));
+
+    ASSERT_FALSE(grid.beats.empty());
+    for (size_t i = 0; i < grid.beats.size(); ++i) {
+        EXPECT_LT(std::abs(Nearest(truth, grid.beats[i])), 0.012) << "grid beat " << i << " at " << grid.beats[i];
+        if (i > 0) {
+            EXPECT_GT(grid.beats[i] - grid.beats[i - 1], 0.5 * 60.0 / std::max(pattern.bpm, pattern.endBpm));
+        }
+    }
+    // None skipped: as many beats as the music has, the last one or two aside.
+    EXPECT_GE(grid.beats.size() + 2, truth.size());
+    EXPECT_LE(grid.beats.size(), truth.size());
+    EXPECT_TRUE(grid.meterClear);
+    EXPECT_EQ(grid.beatsPerBar, pattern.beatsPerBar);
+    const long zero = grid.IndexOf(0);
+    ASSERT_GE(zero, 0);
+    EXPECT_LT(std::abs(grid.beats[static_cast<size_t>(zero)] - truth.front()), 0.012);
+    EXPECT_EQ(grid.Bar(static_cast<size_t>(zero)), "bar 1");
+    if (pattern.endBpm == 0.0) {
+        EXPECT_NEAR(grid.bpm, pattern.bpm, pattern.bpm * 0.005);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, BeatGridTest,
+    ::testing::Values(GridCase{"At92", {92.0, 0.0, 4, 0.0, 30.0}},
+                      // aubio counts this one at half the tempo: the grid does not.
+                      GridCase{"At174", {174.0, 0.0, 4, 0.0, 30.0}},
+                      GridCase{"At128AfterThreeSilentSeconds", {128.0, 0.0, 4, 3.0, 30.0}},
+                      GridCase{"At97InThreeFour", {97.0, 0.0, 3, 0.0, 30.0}},
+                      GridCase{"GlidingFrom120To132", {120.0, 132.0, 4, 0.0, 40.0}}),
+    [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+
+TEST(BeatGrid, SaysWhereTheTrackerCountedAnotherOctave) {
+    const BeatGrid grid = FitBeatGrid(AnalyseSamples(RenderDrums({174.0, 0.0, 4, 0.0, 20.0})));
+    ASSERT_NEAR(grid.bpm, 174.0, 1.0);
+    // Its tracker's own tempo is half this one: the report names both and the choice.
+    EXPECT_NE(grid.octave.find("(half)"), std::string::npos) << grid.octave;
+    bool warned = false;
+    for (const std::string& warning : grid.warnings) {
+        warned = warned || warning.find("half the one counted") != std::string::npos;
+    }
+    EXPECT_TRUE(warned);
+}
+
+TEST(BeatGrid, MusicWithoutABeatIsCountedEvenlyAndSaysSo) {
+    std::vector<float> hum(44100 * 10);
+    for (size_t i = 0; i < hum.size(); ++i) {
+        hum[i] = 0.3f * static_cast<float>(std::sin(2.0 * 3.14159265 * 220.0 * static_cast<double>(i) / 44100.0));
+    }
+    const BeatGrid grid = FitBeatGrid(AnalyseSamples(hum));
+    ASSERT_EQ(grid.beats.size(), 20u);
+    EXPECT_DOUBLE_EQ(grid.beats[19] - grid.beats[18], 0.5);
+    EXPECT_FALSE(grid.meterClear);
+    EXPECT_EQ(grid.confidence, 0.0);
+    ASSERT_FALSE(grid.warnings.empty());
+    EXPECT_NE(grid.warnings.front().find("no steady beat"), std::string::npos) << grid.warnings.front();
+}
+
+}  // namespace

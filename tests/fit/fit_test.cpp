@@ -1,0 +1,341 @@
+// dwip-fit run as a maker runs it, on drum music whose beats are known: the
+// show it writes is read back and its every photo change held against the
+// true beats; refitting, the order of the photos, short music, the check,
+// the capture, and wrong arguments.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+
+#include "fit/photo_folder.h"
+#include "media/music_bytes.h"
+#include "media/show_file.h"
+#include "tests/support/drum_music.h"
+#include "tests/support/mp3_fixture.h"
+#include "tests/support/picture_fixture.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Rgb PhotoColour(int i) {
+    return Rgb{static_cast<uint8_t>(40 + (i * 53) % 200), static_cast<uint8_t>(30 + (i * 97) % 200),
+               static_cast<uint8_t>(50 + (i * 31) % 180)};
+}
+
+double Seconds(double bytes) {
+    return bytes / MusicBytesPerSecond;
+}
+
+// The true beat nearest `t`, and how far it is.
+size_t NearestBeat(const std::vector<double>& beats, double t, double* off) {
+    size_t best = 0;
+    for (size_t i = 1; i < beats.size(); ++i) {
+        if (std::abs(beats[i] - t) < std::abs(beats[best] - t)) {
+            best = i;
+        }
+    }
+    *off = beats.empty() ? 1e9 : beats[best] - t;
+    return best;
+}
+
+// Each line's beat number from its comment, by the time it sets: "from = "0:05.625"  # beat 12, bar 4".
+std::vector<std::pair<std::string, int>> BeatComments(const std::string& text) {
+    std::vector<std::pair<std::string, int>> found;
+    const std::regex line(R"re((from|to|end|freeze) = "([0-9:.]+)"  # beat (-?[0-9]+))re");
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
+        found.emplace_back((*it)[2].str(), std::stoi((*it)[3].str()));
+    }
+    return found;
+}
+
+class FitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir();
+        ASSERT_FALSE(dir.empty());
+        ASSERT_EQ(std::system(("mkdir -p '" + dir + "/photos'").c_str()), 0);
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    void Music(const std::string& name, const DrumPattern& pattern) {
+        ASSERT_TRUE(WriteDrumMusic(dir + "/" + name, pattern));
+    }
+
+    void Photos(int count) {
+        for (int i = 1; i <= count; ++i) {
+            ASSERT_TRUE(WriteSolidPicture(dir + "/photos/IMG_" + std::to_string(i) + ".jpg", PhotoColour(i), 64, 48));
+        }
+    }
+
+    Outcome Run(const std::string& program, const std::string& args) {
+        const std::string command =
+            "cd '" + dir + "' && env -u DISPLAY '" + program + "' " + args + " >run.out 2>run.err";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), ReadFile(dir + "/run.out"),
+                ReadFile(dir + "/run.err")};
+    }
+
+    Outcome Fit(const std::string& args) { return Run(FIT_PROGRAM, args); }
+
+    ShowReading Read(const std::string& file = "show.toml") {
+        ShowReading reading = ReadShowFile(dir + "/" + file);
+        for (const ShowProblem& problem : reading.problems) {
+            ADD_FAILURE() << FormatProblem(file, problem);
+        }
+        return reading;
+    }
+
+    // The centre of the frame the capture draws at `at` seconds.
+    Rgb StillAt(double at) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.4f", at);
+        const Outcome run =
+            Run(CAPTURE_PROGRAM, "--show show.toml --size 160x120 --at " + std::string(seconds) + " --overwrite still.png");
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::vector<uint8_t> rgb;
+        int width = 0, height = 0;
+        if (!ReadPng(dir + "/still.png", &rgb, &width, &height) || width != 160 || height != 120) {
+            ADD_FAILURE() << "no still at " << seconds;
+            return Rgb{0, 0, 0};
+        }
+        const size_t centre = (60 * 160 + 80) * 3;
+        return Rgb{rgb[centre], rgb[centre + 1], rgb[centre + 2]};
+    }
+
+    std::string dir;
+};
+
+struct FitCase {
+    const char* name;
+    DrumPattern pattern;
+    const char* args;
+    int beatsPerChange;  // 0: whole bars, as many as fill the section
+};
+
+class FittedShowTest : public FitTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(FittedShowTest, EveryPhotoChangesOnATrueBeatAndOnWholeBarsWhereAsked) {
+    const FitCase& c = GetParam();
+    Music("song.wav", c.pattern);
+    Photos(10);
+    const Outcome fit = Fit("--music song.wav --photos photos " + std::string(c.args));
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    const ShowReading reading = Read();
+    const Show& show = reading.show;
+    const std::vector<double> truth = DrumBeats(c.pattern);
+    ASSERT_EQ(show.main.photos.size(), 10u);
+
+    double off = 0.0;
+    // The logo until the first downbeat after a few seconds; then the photos, in their order.
+    const size_t first = NearestBeat(truth, Seconds(show.logo.end), &off);
+    EXPECT_LT(std::abs(off), 0.012);
+    EXPECT_EQ(first % static_cast<size_t>(c.pattern.beatsPerBar), 0u) << "the logo ends on a downbeat";
+    EXPECT_GE(truth[first], 4.0);
+    EXPECT_LT(truth[first], std::max(4.0, c.pattern.silentSeconds) + 4.0 * 60.0 / c.pattern.bpm * c.pattern.beatsPerBar);
+    EXPECT_EQ(show.main.photos.front().start, show.logo.end);
+    size_t before = first;
+    for (size_t i = 0; i < show.main.photos.size(); ++i) {
+        const PhotoRow& row = show.main.photos[i];
+        EXPECT_EQ(FileName(show.pictures[static_cast<size_t>(row.picture)].file), "IMG_" + std::to_string(i + 1) + ".jpg");
+        const size_t from = NearestBeat(truth, Seconds(row.start), &off);
+        EXPECT_LT(std::abs(off), 0.012) << "photo " << i + 1 << " from " << Seconds(row.start);
+        const size_t to = NearestBeat(truth, Seconds(row.end), &off);
+        EXPECT_LT(std::abs(off), 0.012) << "photo " << i + 1 << " to " << Seconds(row.end);
+        EXPECT_EQ(from, before) << "photo " << i + 1 << " starts where the one before ends";
+        if (c.beatsPerChange > 0) {
+            EXPECT_EQ(to - from, static_cast<size_t>(c.beatsPerChange)) << "photo " << i + 1;
+        } else {
+            EXPECT_EQ(from % static_cast<size_t>(c.pattern.beatsPerBar), 0u) << "photo " << i + 1 << " on a bar";
+        }
+        before = to;
+    }
+    if (c.beatsPerChange == 0) {
+        // They fill the main section, up to the end, which is on a bar too.
+        EXPECT_EQ(show.main.photos.back().end, show.main.end);
+        EXPECT_EQ(before % static_cast<size_t>(c.pattern.beatsPerBar), 0u);
+        EXPECT_GT(truth.size() - before, 0u);
+        EXPECT_LT(truth.size() - before, static_cast<size_t>(c.pattern.beatsPerBar) + 3);
+    }
+    // Every beat a comment names is that beat of the music, counted from its first downbeat.
+    const std::vector<std::pair<std::string, int>> comments = BeatComments(ReadFile(dir + "/show.toml"));
+    EXPECT_EQ(comments.size(), 2 + 1 + 2 * show.main.photos.size());
+    for (const auto& [time, number] : comments) {
+        double bytes = 0.0;
+        ASSERT_TRUE(ParseShowTime(time, &bytes));
+        ASSERT_GE(number, 0);
+        ASSERT_LT(static_cast<size_t>(number), truth.size());
+        EXPECT_NEAR(Seconds(bytes), truth[static_cast<size_t>(number)], 0.012) << "beat " << number;
+    }
+    // The end at the music's end.
+    EXPECT_NEAR(Seconds(show.credits.end), c.pattern.seconds, 0.002);
+    EXPECT_NE(fit.out.find("wrote show.toml: 10 pictures, 10 photo rows"), std::string::npos) << fit.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, FittedShowTest,
+    ::testing::Values(FitCase{"At92", {92.0, 0.0, 4, 0.0, 40.0}, "", 0},
+                      FitCase{"At128TwoBarsEach", {128.0, 0.0, 4, 0.0, 40.0}, "--bars 2", 8},
+                      FitCase{"At174", {174.0, 0.0, 4, 0.0, 40.0}, "", 0},
+                      FitCase{"At128AfterThreeSilentSeconds", {128.0, 0.0, 4, 3.0, 40.0}, "", 0},
+                      FitCase{"At120InThreeFour", {120.0, 0.0, 3, 0.0, 40.0}, "", 0},
+                      FitCase{"At120ThreeBeatsEach", {120.0, 0.0, 4, 0.0, 40.0}, "--beats 3", 3}),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FitTest, PhotosGoInTheOrderTheyWereTakenThenByName) {
+    const std::string photos = dir + "/photos/";
+    ASSERT_TRUE(WriteSolidPicture(photos + "a.jpg", PhotoColour(1), 16, 16, ExifDateTaken("2024:05:03 10:00:00")));
+    ASSERT_TRUE(WriteSolidPicture(photos + "b.png", PhotoColour(2), 16, 16, ExifDateTaken("2023:01:01 09:30:00")));
+    ASSERT_TRUE(WriteSolidPicture(photos + "d.jpg", PhotoColour(3), 16, 16, ExifDateTaken("2024:01:01 00:00:00")));
+    ASSERT_TRUE(WriteSolidPicture(photos + "c.jpg", PhotoColour(4), 16, 16));
+    ASSERT_TRUE(WriteSolidPicture(photos + "IMG_10.jpg", PhotoColour(5), 16, 16));
+    ASSERT_TRUE(WriteSolidPicture(photos + "IMG_9.JPG", PhotoColour(6), 16, 16));
+    ASSERT_TRUE(WriteSolidPicture(photos + "Logo.png", PhotoColour(7), 16, 40));
+    WriteFile(photos + "notes.txt", "not a photo");
+    WriteFile(photos + "broken.jpg", "not a JPEG either");
+
+    PhotoFolder folder;
+    std::string problem;
+    ASSERT_TRUE(ReadPhotoFolder(dir + "/photos", &folder, &problem)) << problem;
+    std::vector<std::string> names;
+    for (const FolderPhoto& photo : folder.photos) {
+        names.push_back(photo.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"b.png", "d.jpg", "a.jpg", "IMG_9.JPG", "IMG_10.jpg", "c.jpg"}));
+    EXPECT_EQ(folder.photos.front().taken, "2023:01:01 09:30:00");
+    EXPECT_EQ(FileName(folder.logo), "Logo.png");
+    ASSERT_EQ(folder.skipped.size(), 1u);
+    EXPECT_EQ(folder.skipped.front().rfind("broken.jpg: ", 0), 0u) << folder.skipped.front();
+
+    PhotoFolder missing;
+    EXPECT_FALSE(ReadPhotoFolder(dir + "/nowhere", &missing, &problem));
+    EXPECT_NE(problem.find("no such folder"), std::string::npos) << problem;
+}
+
+TEST_F(FitTest, RefitMovesEachRowToTheSameBeatOfTheNewMusicAndLeavesTheMakersOwn) {
+    const DrumPattern slow{120.0, 0.0, 4, 0.0, 40.0};
+    const DrumPattern fast{140.0, 0.0, 4, 1.0, 40.0};
+    Music("slow.wav", slow);
+    Music("fast.wav", fast);
+    Photos(6);
+    ASSERT_EQ(Fit("--music slow.wav --photos photos").status, 0);
+    // The maker adds a row of their own, with no beat, and a note on another.
+    std::string text = ReadFile(dir + "/show.toml");
+    text += "\n[[main.photos]]\npicture = \"photos/IMG_1.jpg\"\nfrom = \"0:00.500\"\nto = 1.5  # my own\n";
+    WriteFile(dir + "/show.toml", text);
+    const std::vector<std::pair<std::string, int>> before = BeatComments(text);
+
+    const Outcome refit = Fit("--refit show.toml --music fast.wav");
+    ASSERT_EQ(refit.status, 0) << refit.err;
+    EXPECT_EQ(ReadFile(dir + "/show.toml.bak"), text);
+    const std::string after = ReadFile(dir + "/show.toml");
+    const std::vector<std::pair<std::string, int>> moved = BeatComments(after);
+    ASSERT_EQ(moved.size(), before.size());
+    const std::vector<double> truth = DrumBeats(fast);
+    for (size_t i = 0; i < moved.size(); ++i) {
+        EXPECT_EQ(moved[i].second, before[i].second) << "the same beat, moment " << i;
+        double bytes = 0.0;
+        ASSERT_TRUE(ParseShowTime(moved[i].first, &bytes));
+        EXPECT_NEAR(Seconds(bytes), truth[static_cast<size_t>(moved[i].second)], 0.012) << "beat " << moved[i].second;
+    }
+    EXPECT_NE(after.find("from = \"0:00.500\"\nto = 1.5  # my own\n"), std::string::npos);
+    EXPECT_NE(after.find("music = \"fast.wav\""), std::string::npos);
+    const Show show = Read().show;
+    EXPECT_NEAR(Seconds(show.credits.end), fast.seconds, 0.002);
+    // What moved is told, with by how much: photo 1's start moved from beat 8 at 4 s to 1 + 8 * 60/140 s.
+    EXPECT_NE(refit.out.find("from 0:04.000 -> 0:04.429 (+0.429 s), beat 8, bar 3"), std::string::npos) << refit.out;
+    EXPECT_NE(refit.out.find("2 without a beat left where they were"), std::string::npos) << refit.out;
+}
+
+TEST_F(FitTest, MusicTooShortForThePhotosUsesWhatFitsAndSaysSo) {
+    Music("short.wav", {120.0, 0.0, 4, 0.0, 10.0});
+    Photos(40);
+    const Outcome fit = Fit("--music short.wav --photos photos");
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    EXPECT_NE(fit.err.find("are left out (from IMG_"), std::string::npos) << fit.err;
+    const Show show = Read().show;
+    ASSERT_GT(show.main.photos.size(), 5u);
+    EXPECT_LT(show.main.photos.size(), 40u);
+    for (size_t i = 0; i < show.main.photos.size(); ++i) {
+        EXPECT_EQ(FileName(show.pictures[static_cast<size_t>(show.main.photos[i].picture)].file),
+                  "IMG_" + std::to_string(i + 1) + ".jpg");
+    }
+
+    // Music with no room after the logo at all: no show, and why.
+    Music("tiny.wav", {120.0, 0.0, 4, 0.0, 3.0});
+    const Outcome tiny = Fit("--music tiny.wav --photos photos --out tiny.toml");
+    EXPECT_EQ(tiny.status, 1);
+    EXPECT_NE(tiny.err.find("too short for a show"), std::string::npos) << tiny.err;
+    EXPECT_EQ(ReadFile(dir + "/tiny.toml"), "");
+}
+
+TEST_F(FitTest, TheWrittenShowPassesTheCheckAndItsCaptureShowsEachPhotoFromItsBeat) {
+    Music("song.wav", {128.0, 0.0, 4, 0.0, 30.0});
+    Photos(4);
+    ASSERT_EQ(Fit("--music song.wav --photos photos").status, 0);
+    const Outcome check = Run(PLAYER_PROGRAM, "--check show.toml");
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    const Show show = Read().show;
+    ASSERT_EQ(show.main.photos.size(), 4u);
+    const double frame = 1.0 / 60.0;
+    for (size_t i = 1; i < 3; ++i) {
+        const double change = Seconds(show.main.photos[i].start);
+        const Rgb now = StillAt(change + frame);
+        const Rgb then = StillAt(change - frame);
+        const Rgb photo = PhotoColour(static_cast<int>(i + 1));
+        const Rgb previous = PhotoColour(static_cast<int>(i));
+        EXPECT_LE(std::abs(now.r - photo.r) + std::abs(now.g - photo.g) + std::abs(now.b - photo.b), 12)
+            << "photo " << i + 1 << " just after " << change << " s: " << now;
+        EXPECT_LE(std::abs(then.r - previous.r) + std::abs(then.g - previous.g) + std::abs(then.b - previous.b), 12)
+            << "photo " << i << " just before " << change << " s: " << then;
+    }
+}
+
+struct ArgumentCase {
+    const char* name;
+    const char* args;
+    int status;
+    const char* says;
+};
+
+class FitArgumentTest : public FitTest, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(FitArgumentTest, SaysWhatIsWrongAndWritesNothing) {
+    Music("song.wav", {120.0, 0.0, 4, 0.0, 12.0});
+    WriteFile(dir + "/noise.mp3", "this is not music");
+    WriteFile(dir + "/mine.toml", "# the maker's own\n");
+    Photos(2);
+    const Outcome run = Fit(GetParam().args);
+    EXPECT_EQ(run.status, GetParam().status);
+    EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(dir + "/show.toml"), "");
+    EXPECT_EQ(ReadFile(dir + "/mine.toml"), "# the maker's own\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, FitArgumentTest,
+    ::testing::Values(ArgumentCase{"NoMusic", "--photos photos", 2, "--music is needed"},
+                      ArgumentCase{"NoPhotos", "--music song.wav", 2, "--photos DIR (or --refit SHOW) is needed"},
+                      ArgumentCase{"BothBeatsAndBars", "--music song.wav --photos photos --beats 2 --bars 1", 2,
+                                   "do not go together"},
+                      ArgumentCase{"ZeroBeats", "--music song.wav --photos photos --beats 0", 2,
+                                   "--beats takes a whole number from 1 to 1000, not \"0\""},
+                      ArgumentCase{"Unknown", "--music song.wav --photos photos --tempo 120", 2,
+                                   "unknown argument \"--tempo\""},
+                      ArgumentCase{"MissingFolder", "--music song.wav --photos holiday", 1, "holiday: no such folder"},
+                      ArgumentCase{"NotMusic", "--music noise.mp3 --photos photos", 1,
+                                   "noise.mp3: not music this program can play"},
+                      ArgumentCase{"MissingMusic", "--music gone.ogg --photos photos", 1, "gone.ogg: "},
+                      ArgumentCase{"ShowThere", "--music song.wav --photos photos --out mine.toml", 1,
+                                   "mine.toml exists: give --out another name, or --overwrite to replace it"},
+                      ArgumentCase{"RefitMissing", "--refit gone.toml --music song.wav", 1, "gone.toml: cannot be read"}),
+    [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Music whose beats are known: a drum pattern (kick, snare, hi-hat) rendered
+// at a chosen tempo and meter, for the tests and the benchmark of dwip-fit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct DrumPattern {
+    double bpm = 120.0;
+    double endBpm = 0.0;         // 0: steady; else the tempo glides to this by the end
+    int beatsPerBar = 4;         // 4 or 3
+    double silentSeconds = 0.0;  // before the first beat
+    double seconds = 30.0;       // the whole file
+    int rate = 44100;
+};
+
+// The true beats, in seconds: the first of each bar is a downbeat.
+std::vector<double> DrumBeats(const DrumPattern& pattern);
+
+// Mono samples of the pattern at its rate, -1 to 1.
+std::vector<float> RenderDrums(const DrumPattern& pattern);
+
+// The pattern as a 16-bit stereo WAV file; false if it could not be written.
+bool WriteDrumMusic(const std::string& path, const DrumPattern& pattern);
