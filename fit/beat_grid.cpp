@@ -435,6 +435,16 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
         medianStrength.push_back(OnsetNear(peaks, t, OnsetReach).strength);
     }
     const double typical = Median(medianStrength);
+    // The beats must stand out from the rest of the music: a steady sound
+    // with an onset or two gives a grid that nothing carries.
+    std::vector<double> everywhere(peaks.begin(), peaks.end());
+    std::nth_element(everywhere.begin(), everywhere.begin() + static_cast<long>(everywhere.size() * 3 / 4),
+                     everywhere.end());
+    const double background = everywhere.empty() ? 0.0 : everywhere[everywhere.size() * 3 / 4];
+    if (typical <= 1e-6 || typical < 2.0 * background || fitted.size() < 8) {
+        EvenGrid(music.seconds, "no steady beat was found", &grid);
+        return grid;
+    }
     const auto carried = [&](double t) { return OnsetNear(peaks, t, OnsetReach).strength >= 0.3 * typical; };
     double step = fitted.size() > 1 ? fitted[1] - fitted[0] : period;
     int misses = 0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-// Each credits picture shows for this many bars (beats, where the bar is unclear).
+// Each credits picture shows for this many bars (of 4 beats, where the bar is unclear).
 constexpr int CreditsBars = 2;
 
 // A file as the show names it: relative to the show's folder.
@@ -67,13 +67,15 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
     // The logo's end: the first downbeat after a few seconds.
     long logoEnd = -1;
     for (long i = 0; i <= last; ++i) {
-        if (beats[static_cast<size_t>(i)] >= LogoSeconds && (!grid.meterClear || grid.IsDownbeat(static_cast<size_t>(i)))) {
+        // A beat found a hair before the mark is on it.
+        if (beats[static_cast<size_t>(i)] >= LogoSeconds - 0.02 &&
+            (!grid.meterClear || grid.IsDownbeat(static_cast<size_t>(i)))) {
             logoEnd = i;
             break;
         }
     }
     // The credits' start: whole units before the last beat, one stretch a picture.
-    const int slideBeats = CreditsBars * unit.beats;
+    const int slideBeats = CreditsBars * (grid.meterClear ? grid.beatsPerBar : 4);
     long creditsStart = last;
     if (!request.credits.empty() && logoEnd >= 0) {
         creditsStart = last - static_cast<long>(request.credits.size()) * slideBeats;

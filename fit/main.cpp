@@ -61,7 +61,8 @@ bool AnalyseMusic(const std::string& path, BeatGrid* grid, double* seconds) {
     std::printf("%s: %s long, analysed in %.2f s\n", path.c_str(), ClockTime(analysis.seconds).c_str(),
                 SecondsSince(progress.start));
     if (!grid->beats.empty()) {
-        std::printf("tempo %.1f BPM, %s; beat 0 at %s; %.0f%% of the beats on an onset\n  %s\n", grid->bpm,
+        std::printf("tempo %.1f BPM, %s; beat 0 at %s; confidence %.0f%% (the beats an onset stands on)\n  %s\n",
+                    grid->bpm,
                     grid->meterClear ? (std::to_string(grid->beatsPerBar) + " beats a bar").c_str() : "bars unclear",
                     ClockTime(grid->beats[static_cast<size_t>(std::max(0L, grid->IndexOf(0)))]).c_str(),
                     grid->confidence * 100.0, grid->octave.c_str());

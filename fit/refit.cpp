@@ -17,7 +17,8 @@ const std::regex BeatNamed(R"(beat (-?[0-9]+)(, bar [0-9]+(\.[0-9]+)?)?)");
 
 std::string Seconds(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%+.3f s", value);
+    // Less than a millisecond is no move, whichever its sign.
+    std::snprintf(text, sizeof text, "%+.3f s", std::abs(value) < 0.0005 ? 0.0 : value);
     return text;
 }
 

@@ -2,6 +2,7 @@
 // each within 12 ms, the octave and the bar right, beat 0 on the first downbeat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "fit/beat_grid.h"
@@ -14,6 +15,10 @@ struct GridCase {
     const char* name;
     DrumPattern pattern;
 };
+
+void PrintTo(const GridCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BeatGridTest : public ::testing::TestWithParam<GridCase> {};
 
@@ -71,6 +76,28 @@ TEST(BeatGrid, SaysWhereTheTrackerCountedAnotherOctave) {
         warned = warned || warning.find("half the one counted") != std::string::npos;
     }
     EXPECT_TRUE(warned);
+}
+
+TEST(BeatGrid, ASilentStretchIsCountedAcrossAndNamed) {
+    const DrumPattern pattern{110.0, 0.0, 4, 0.0, 40.0};
+    std::vector<float> samples = RenderDrums(pattern);
+    // Five seconds of nothing in the middle, the beat going on after it.
+    std::fill(samples.begin() + 15 * 44100, samples.begin() + 20 * 44100, 0.0f);
+    const BeatGrid grid = FitBeatGrid(AnalyseSamples(samples));
+    const std::vector<double> truth = DrumBeats(pattern);
+    ASSERT_GT(grid.beats.size(), 60u);
+    for (size_t i = 0; i < grid.beats.size(); ++i) {
+        EXPECT_LT(std::abs(Nearest(truth, grid.beats[i])), 0.012) << "grid beat " << i << " at " << grid.beats[i];
+    }
+    // Numbered on across the gap: beat n is still the music's n-th beat.
+    const long late = grid.IndexOf(60);
+    ASSERT_GE(late, 0);
+    EXPECT_NEAR(grid.beats[static_cast<size_t>(late)], truth[60], 0.012);
+    bool named = false;
+    for (const std::string& warning : grid.warnings) {
+        named = named || warning.rfind("no beat heard from 0:15", 0) == 0;
+    }
+    EXPECT_TRUE(named) << (grid.warnings.empty() ? "no warning" : grid.warnings.front());
 }
 
 TEST(BeatGrid, MusicWithoutABeatIsCountedEvenlyAndSaysSo) {

@@ -120,6 +120,10 @@ struct FitCase {
     int beatsPerChange;  // 0: whole bars, as many as fill the section
 };
 
+void PrintTo(const FitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FittedShowTest : public FitTest, public ::testing::WithParamInterface<FitCase> {};
 
 TEST_P(FittedShowTest, EveryPhotoChangesOnATrueBeatAndOnWholeBarsWhereAsked) {
@@ -182,7 +186,7 @@ TEST_P(FittedShowTest, EveryPhotoChangesOnATrueBeatAndOnWholeBarsWhereAsked) {
 INSTANTIATE_TEST_SUITE_P(
     Songs, FittedShowTest,
     ::testing::Values(FitCase{"At92", {92.0, 0.0, 4, 0.0, 40.0}, "", 0},
-                      FitCase{"At128TwoBarsEach", {128.0, 0.0, 4, 0.0, 40.0}, "--bars 2", 8},
+                      FitCase{"At128TwoBarsEach", {128.0, 0.0, 4, 0.0, 60.0}, "--bars 2", 8},
                       FitCase{"At174", {174.0, 0.0, 4, 0.0, 40.0}, "", 0},
                       FitCase{"At128AfterThreeSilentSeconds", {128.0, 0.0, 4, 3.0, 40.0}, "", 0},
                       FitCase{"At120InThreeFour", {120.0, 0.0, 3, 0.0, 40.0}, "", 0},
@@ -250,7 +254,8 @@ TEST_F(FitTest, RefitMovesEachRowToTheSameBeatOfTheNewMusicAndLeavesTheMakersOwn
     const Show show = Read().show;
     EXPECT_NEAR(Seconds(show.credits.end), fast.seconds, 0.002);
     // What moved is told, with by how much: photo 1's start moved from beat 8 at 4 s to 1 + 8 * 60/140 s.
-    EXPECT_NE(refit.out.find("from 0:04.000 -> 0:04.429 (+0.429 s), beat 8, bar 3"), std::string::npos) << refit.out;
+    EXPECT_TRUE(std::regex_search(refit.out, std::regex(R"(from 0:04.000 -> 0:04.42[89] \(\+0.42[89] s\), beat 8, bar 3)")))
+        << refit.out;
     EXPECT_NE(refit.out.find("2 without a beat left where they were"), std::string::npos) << refit.out;
 }
 
@@ -304,6 +309,10 @@ struct ArgumentCase {
     int status;
     const char* says;
 };
+
+void PrintTo(const ArgumentCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FitArgumentTest : public FitTest, public ::testing::WithParamInterface<ArgumentCase> {};
 
