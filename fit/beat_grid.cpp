@@ -380,9 +380,10 @@ std::string BeatGrid::Bar(size_t index) const {
 }
 
 std::string ClockTime(double seconds) {
-    const long minutes = static_cast<long>(std::max(0.0, seconds) / 60.0);
+    const long milliseconds = std::lround(std::max(0.0, seconds) * 1000.0);
     char text[32];
-    std::snprintf(text, sizeof text, "%ld:%06.3f", minutes, std::max(0.0, seconds) - 60.0 * static_cast<double>(minutes));
+    std::snprintf(text, sizeof text, "%ld:%02ld.%03ld", milliseconds / 60000, milliseconds / 1000 % 60,
+                  milliseconds % 1000);
     return text;
 }
 

@@ -17,12 +17,7 @@ constexpr int CreditsBars = 2;
 
 // A file as the show names it: relative to the show's folder.
 std::string Named(const std::string& path, const FitRequest& request) {
-    if (path.empty()) {
-        return "";
-    }
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::absolute(fs::path(request.showFile)).parent_path();
-    return fs::absolute(fs::path(path)).lexically_normal().lexically_relative(folder).generic_string();
+    return path.empty() ? "" : NamedFromShow(request.showFile, path);
 }
 
 std::string Comment(const std::string& text) {
@@ -44,11 +39,13 @@ std::string BeatComment(const BeatGrid& grid, size_t index) {
 
 std::string ShowTimeOf(double seconds) {
     // To the millisecond: the show reads it back to the byte, and a maker reads it.
-    const long milliseconds = std::lround(std::max(0.0, seconds) * 1000.0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld.%03ld", milliseconds / 60000, milliseconds / 1000 % 60,
-                  milliseconds % 1000);
-    return Quoted(text);
+    return Quoted(ClockTime(seconds));
+}
+
+std::string NamedFromShow(const std::string& showFile, const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::absolute(fs::path(showFile)).parent_path();
+    return fs::absolute(fs::path(path)).lexically_normal().lexically_relative(folder).generic_string();
 }
 
 FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& request) {

@@ -34,5 +34,8 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
 // "beat 64, bar 17", as a moment's comment says it.
 std::string BeatComment(const BeatGrid& grid, size_t index);
 
-// A music time in seconds as a show file writes it, on a frame of the music.
+// A music time in seconds as a show file writes it: "0:05.625".
 std::string ShowTimeOf(double seconds);
+
+// A file as a show at `showFile` names it: relative to the show's folder.
+std::string NamedFromShow(const std::string& showFile, const std::string& path);

@@ -129,11 +129,6 @@ int Checked(const std::string& path) {
     return 0;
 }
 
-std::string NamedFrom(const std::string& showFile, const std::string& path) {
-    const fs::path folder = fs::absolute(fs::path(showFile)).parent_path();
-    return fs::absolute(fs::path(path)).lexically_normal().lexically_relative(folder).generic_string();
-}
-
 int FitCommand(const FitOptions& options) {
     FitRequest request;
     request.music = options.music;
@@ -212,7 +207,7 @@ int RefitCommand(const FitOptions& options) {
                   FileName(options.music).c_str(), grid.bpm,
                   grid.meterClear ? (std::to_string(grid.beatsPerBar) + " beats a bar").c_str() : "bars unclear",
                   grid.confidence * 100.0);
-    const RefitShow refit = Refit(text.str(), grid, seconds, NamedFrom(out, options.music), header);
+    const RefitShow refit = Refit(text.str(), grid, seconds, NamedFromShow(out, options.music), header);
     for (const std::string& moved : refit.moved) {
         std::printf("%s\n", moved.c_str());
     }
