@@ -35,13 +35,6 @@ public:
     virtual bool Stuck(double /*now*/) { return false; }
     // About how many frames pass between a frame handed over and its being heard.
     virtual double LatencyFrames() const = 0;
-    // How many frames it holds now, handed but not yet heard, where it can
-    // tell; else its latency.
-    virtual double HeldFrames() { return LatencyFrames(); }
-    // Asked again and again at `now` while a new output settles: true once
-    // what it says it plays has kept real time for a while (one that cannot
-    // tell plays in time).
-    virtual bool PlaysInTime(double /*now*/) { return true; }
     // What it plays through, for the messages: "PulseAudio", "SDL (alsa)".
     virtual std::string Name() const = 0;
     // Which kind of output it is, to open another of: "PulseAudio", or SDL's driver name.

@@ -167,21 +167,16 @@ DecodedStream::Played DecodedStream::ReportPlayed(double now, int64_t streamFram
                 return Played::Starved;
             }
             const int64_t into = std::min(streamFrame - s.streamStart, s.musicFrames);
-            return clock.Report(now, s.musicStart + static_cast<double>(into)) ? Played::Heard : Played::Off;
+            return clock.Report(now, s.musicStart + static_cast<double>(into)) ? Played::Heard : Played::Ahead;
         }
     }
     // Still playing what was there before the music (re)started: it stands.
-    return Played::Waiting;
+    return Played::Heard;
 }
 
 void DecodedStream::FreeRun(double now) {
     std::lock_guard<std::mutex> lock(shared);
     clock.FreeRun(now);
-}
-
-void DecodedStream::TrustReports() {
-    std::lock_guard<std::mutex> lock(shared);
-    clock.TrustReports();
 }
 
 int64_t DecodedStream::HeardFrames(double now) {

@@ -47,17 +47,13 @@ public:
 
     // An output that knows what it plays says its stream frame `streamFrame`
     // is heard at `now`. Starved when that is past everything it was handed
-    // (its server stopped asking for more); off when it played out faster
-    // than real time (a server catching up after a stall), or, while the
-    // clock runs free, when it is not where the clock is: either says
-    // nothing of the music, and the clock is left as it was. Waiting while
-    // it still plays what it held before the music was (re)placed.
-    enum class Played { Heard, Starved, Off, Waiting };
+    // (its server stopped asking for more); ahead when it played out faster
+    // than real time (a server catching up after a stall): either says
+    // nothing of the music, and the clock is left as it was.
+    enum class Played { Heard, Starved, Ahead };
     Played ReportPlayed(double now, int64_t streamFrame);
     // The output is gone: the clock runs on in real time from where it stands.
     void FreeRun(double now);
-    // The output's reports are taken again, even where they are off the clock.
-    void TrustReports();
 
     // Frames heard at `now`, never past the end of the music.
     int64_t HeardFrames(double now);

@@ -11,11 +11,6 @@ const double ReportReachSeconds = 0.1;
 // sooner than its nominal latency (60 ms), far less than a catching-up
 // server's jump.
 const double AheadSeconds = 0.1;
-// While the clock runs free (an output stopped, or said what could not be so),
-// it keeps real time; an output's word is taken again once it is this close
-// to it. Closer than any music placed for an output's measured latency
-// misses by, further than the stall of a server catching up.
-const double AgreeSeconds = 0.03;
 }  // namespace
 
 PlayClock::PlayClock(double rate, double latencyFrames) : rate(rate), latency(latencyFrames) {}
@@ -50,11 +45,7 @@ void PlayClock::Handed(double now, int64_t musicFrames, int64_t bufferFrames) {
 }
 
 bool PlayClock::Report(double now, double frame) {
-    if (freeRunning && anchored) {
-        if (std::abs(frame - Heard(now)) > AgreeSeconds * rate) {
-            return false;
-        }
-    } else if (anchored && frame > anchorFrame + (now - anchorTime + AheadSeconds) * rate) {
+    if (anchored && frame > anchorFrame + (now - anchorTime + AheadSeconds) * rate) {
         return false;
     }
     freeRunning = false;

@@ -24,12 +24,8 @@ public:
     // An output that knows what it plays says `frame` is heard at `now`.
     // False, and nothing changes, when that is further on than the time
     // since the clock's last anchor allows (an output that played faster
-    // than real time, as a server catching up after a stall does); while the
-    // clock runs free, when it is more than a few milliseconds off it, either way.
+    // than real time, as a server catching up after a stall does).
     bool Report(double now, double frame);
-    // The next report is taken as an output's word again, even far off a
-    // clock that runs free.
-    void TrustReports() { freeRunning = false; }
     // No output any more: the clock runs on in real time from the last frame
     // handed or reported (from where it stands, if none), without limit,
     // until an output hands or reports again.

@@ -19,17 +19,12 @@ namespace {
 // How often the output is looked at, and how often a new one is tried.
 const double WatchSeconds = 0.05;
 const double RetrySeconds = 1.0;
-// How long a new output has to settle into playing in time (a sink that
-// wakes from idle may take two seconds to start).
-const double SettleSeconds = 4.0;
 // An output that has said for this long that it plays what it was never
 // given (its server stalled) is replaced.
 const double StarvedSeconds = 1.0;
-// One that says for this long that it plays off the clock gets the music
-// again where the clock stands; after this many such placements in a row its
-// word is taken as it is.
-const double OffResyncSeconds = 0.3;
-const int MostResyncs = 3;
+// One that says for this long that it plays ahead of the clock gets the music
+// again where the clock stands.
+const double AheadResyncSeconds = 0.3;
 const char* const PulseKind = "PulseAudio";
 
 std::mutex feeding;  // the stream outputs feed from
@@ -140,7 +135,7 @@ public:
             // What a paused stream's output plays is silence; it stands.
             std::lock_guard<std::mutex> guard(lock);
             starvedSince = -1.0;
-            offSince = -1.0;
+            aheadSince = -1.0;
             return stream->HeardFrames(now);
         }
         {
@@ -149,23 +144,20 @@ public:
             const bool told = output && output->PlayedFrame(&frame);
             const bool stuck = output && output->Stuck(now);
             const auto played = told && !stuck ? stream->ReportPlayed(now, frame) : DecodedStream::Played::Heard;
-            if (stuck || played == DecodedStream::Played::Starved || played == DecodedStream::Played::Off) {
+            if (stuck || played != DecodedStream::Played::Heard) {
                 // What it says is not what is heard now (it stands still,
                 // plays past all it was given, or ran ahead of time): time
                 // goes on all the same. An output that does not recover is
-                // replaced; one that stays off the clock gets the music again
-                // where the clock stands.
+                // replaced; one that stays ahead gets the music again where
+                // the clock stands.
                 stream->FreeRun(now);
-                double& since = played == DecodedStream::Played::Off ? offSince : starvedSince;
+                double& since = played == DecodedStream::Played::Ahead ? aheadSince : starvedSince;
                 if (since < 0.0) {
                     since = now;
                 }
             } else if (told) {
                 starvedSince = -1.0;
-                offSince = -1.0;
-                if (played == DecodedStream::Played::Heard) {
-                    resyncs = 0;
-                }
+                aheadSince = -1.0;
             }
         }
         return stream->HeardFrames(now);
@@ -187,7 +179,7 @@ private:
                 }
                 if (!problem.empty()) {
                     Lose(problem, now, guard);
-                } else if (offSince >= 0.0 && now - offSince > OffResyncSeconds) {
+                } else if (aheadSince >= 0.0 && now - aheadSince > AheadResyncSeconds) {
                     Resync(now);
                 }
             } else if (now >= nextTry) {
@@ -211,8 +203,7 @@ private:
                      problem.c_str());
         std::unique_ptr<AudioOutput> lost = std::move(output);
         starvedSince = -1.0;
-        offSince = -1.0;
-        resyncs = 0;
+        aheadSince = -1.0;
         nextTry = now + RetrySeconds;
         guard.unlock();
         lost.reset();
@@ -220,32 +211,23 @@ private:
     }
 
     // The music placed where the clock stands, for an output that plays what
-    // it is handed from now on: that is heard after what the output holds, so
-    // it starts that far on. Music that ended meanwhile (or cannot be found
-    // again) gives silence, rather than the music from where it was. Under
-    // the feeding lock.
-    static void PlaceMusicAtClock(AudioOutput& out, double now) {
+    // it is handed from now on: that is heard its latency later, so it starts
+    // that far on. Music that ended meanwhile (or cannot be found again) gives
+    // silence, rather than the music from where it was. Under the feeding lock.
+    static void PlaceMusicAtClock(const AudioOutput& out, double now) {
         if (playing && playing->playing) {
             const int64_t heard = playing->HeardFrames(now);
-            if (!playing->Seek(heard + static_cast<int64_t>(out.HeldFrames()), now, heard)) {
+            if (!playing->Seek(heard + static_cast<int64_t>(out.LatencyFrames()), now, heard)) {
                 playing->playing = false;
             }
         }
     }
 
-    // The output plays off the clock: the music is placed again where the
-    // clock stands, as for a new output, for what it holds now. One that stays
-    // off after a few tries is believed. Under the lock.
+    // The output plays on ahead of the clock: the music is placed again where
+    // the clock stands, as for a new output. Under the lock.
     void Resync(double now) {
-        offSince = -1.0;
+        aheadSince = -1.0;
         std::lock_guard<std::mutex> feed(feeding);
-        if (++resyncs > MostResyncs) {
-            if (playing) {
-                playing->TrustReports();
-            }
-            resyncs = 0;
-            return;
-        }
         PlaceMusicAtClock(*output, now);
     }
 
@@ -257,12 +239,6 @@ private:
             holding = true;
         }
         auto opened = OpenBestOutput(retryKind, &why, stopping);
-        // A server that has just come back from a stall plays faster than
-        // real time while it catches up: the sound is back once it plays in
-        // time, and the music is placed for that.
-        if (opened && !PlaysInTime(*opened)) {
-            opened.reset();
-        }
         {
             std::lock_guard<std::mutex> feed(feeding);
             holding = false;
@@ -279,26 +255,12 @@ private:
         output = std::move(opened);
     }
 
-    // Whether a new output settles into playing in time before long; false
-    // at once when the layer is being freed.
-    bool PlaysInTime(AudioOutput& out) {
-        const double until = SteadySeconds() + SettleSeconds;
-        while (!stopping && SteadySeconds() < until) {
-            if (out.PlaysInTime(SteadySeconds())) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::duration<double>(WatchSeconds));
-        }
-        return false;
-    }
-
     std::mutex lock;
     std::condition_variable wake;
     std::atomic<bool> stopping{false};  // also ends an opening's waits
     std::unique_ptr<AudioOutput> output;
     double starvedSince = -1.0;  // since when the output plays past what it was given
-    double offSince = -1.0;      // since when it says it plays off the clock
-    int resyncs = 0;             // music placed again since the output last agreed
+    double aheadSince = -1.0;    // since when it says it plays ahead of the clock
     double nextTry = 0.0;
     std::string retryKind;
     std::thread watcher;

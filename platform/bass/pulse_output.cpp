@@ -4,7 +4,6 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
-#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -30,13 +29,6 @@ const double StallSeconds = 2.5;
 // A position that stood still this long while it played is stuck, not late:
 // a little less than the clock lets one report carry it.
 const double HiccupSeconds = 0.08;
-// Timing older than this is brought up to date.
-const pa_usec_t FreshTiming = 200000;
-// A new stream plays in time once half a second of its position has kept
-// within 3 % of real time: more than a device's drift, less than a server
-// catching up (the first seconds after a stall, at up to several times real time).
-const double InTimeSeconds = 0.5;
-const double InTimeShare = 0.03;
 
 const pa_sample_spec MusicFormat{PA_SAMPLE_S16LE, PcmSource::Rate, PcmSource::Channels};
 
@@ -248,39 +240,12 @@ public:
         return true;
     }
 
-    bool PlaysInTime(double now) override {
-        pa_usec_t played = 0;
-        if (!Sample(&played)) {
-            return false;
-        }
-        const double seconds = static_cast<double>(played) / 1e6;
-        if (timedFrom < 0.0 || seconds < timedPlayed) {
-            timedFrom = now;
-            timedPlayed = seconds;
-            return false;
-        }
-        if (now - timedFrom < InTimeSeconds) {
-            return false;
-        }
-        const double rate = (seconds - timedPlayed) / (now - timedFrom);
-        timedFrom = now;
-        timedPlayed = seconds;
-        return std::abs(rate - 1.0) < InTimeShare;
-    }
     bool Stuck(double now) override {
         return moved && now - lastMove > HiccupSeconds;
     }
 
     double LatencyFrames() const override {
         return static_cast<double>(TargetLatency) * PcmSource::Rate / 1e6;
-    }
-    double HeldFrames() override {
-        pa_usec_t played = 0;
-        if (!Sample(&played)) {
-            return LatencyFrames();
-        }
-        const double held = static_cast<double>(written.load()) - static_cast<double>(played) * PcmSource::Rate / 1e6;
-        return held > 0.0 ? held : LatencyFrames();
     }
 
     std::string Name() const override { return "PulseAudio"; }
@@ -296,34 +261,18 @@ private:
             return;
         }
         size -= size % PcmSource::BytesPerFrame;
-        output->feed(static_cast<uint8_t*>(buffer), static_cast<int>(size), SteadySeconds(), output->written.load(),
+        output->feed(static_cast<uint8_t*>(buffer), static_cast<int>(size), SteadySeconds(), output->written,
                      ReportsPlayedItself);
         pa_stream_write(stream, buffer, size, nullptr, 0, PA_SEEK_RELATIVE);
         output->written += static_cast<int64_t>(size / PcmSource::BytesPerFrame);
     }
 
-    static void Updated(pa_stream*, int, void* self) {
-        static_cast<PulseOutput*>(self)->updating = false;
-    }
     // The server's time now, noting when it last moved. From the watcher's
     // thread and the caller's.
     bool Sample(pa_usec_t* time = nullptr) {
         pa_usec_t played = 0;
         bool known = false;
-        server.Locked([&] {
-            known = pa_stream_get_time(stream, &played) == 0;
-            // The server's own updates come further and further apart (up to
-            // 1.5 s), and between them the time is only interpolated: after a
-            // stall that strays from what the server really plays. Asked for
-            // often, it stays true.
-            const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-            if (!updating && (!timing || pa_timeval_age(&timing->timestamp) > FreshTiming)) {
-                if (pa_operation* asking = pa_stream_update_timing_info(stream, Updated, this)) {
-                    updating = true;
-                    pa_operation_unref(asking);
-                }
-            }
-        });
+        server.Locked([&] { known = pa_stream_get_time(stream, &played) == 0; });
         if (!known) {
             return false;
         }
@@ -340,16 +289,12 @@ private:
     AudioFeeder feed;
     PulseConnection server;
     pa_stream* stream = nullptr;
-    std::atomic<int64_t> written{0};  // stream frames
+    int64_t written = 0;  // stream frames
     std::atomic<bool> started{false};
     std::atomic<bool> moved{false};  // since it started
-    std::atomic<bool> updating{false};  // a timing update asked for and not yet answered
     std::atomic<pa_usec_t> lastPlayed{0};
     pa_usec_t lastReported = static_cast<pa_usec_t>(-1);  // the caller's thread only
     std::atomic<double> lastMove{0.0};
-    // Where a check of its playing in time began: when, and its position then (seconds).
-    double timedFrom = -1.0;
-    double timedPlayed = 0.0;
 };
 
 }  // namespace

@@ -72,35 +72,11 @@ TEST(PlayClock, WithoutAnOutputRunsOnFromTheLastBufferWithoutLimitAndNeverBack) 
     EXPECT_NEAR(clock.Heard(3.4), 2400.0, 1e-6);
     // A new output starts a little behind: the clock waits for it rather than go back.
     EXPECT_NEAR(clock.Heard(3.5), 2500.0, 1e-6);
-    EXPECT_TRUE(clock.Report(3.5, 2480.0));
+    clock.Report(3.5, 2450.0);
     EXPECT_FALSE(clock.FreeRunning());
     EXPECT_NEAR(clock.Heard(3.5), 2500.0, 1e-6);
     EXPECT_NEAR(clock.Heard(3.52), 2500.0, 1e-6);
-    EXPECT_NEAR(clock.Heard(3.6), 2580.0, 1e-6);
-}
-
-// Running free, the clock keeps real time: an output that says it plays
-// further off than a few milliseconds (a server catching up, music placed
-// for a latency it does not have) is not believed, ahead or behind, until it
-// agrees, or until it is trusted as it is.
-TEST(PlayClock, RunningFreeItTakesOnlyAReportThatAgreesWithIt) {
-    PlayClock clock(1000.0, 0.0);
-    clock.Report(1.0, 1000.0);
-    clock.FreeRun(1.2);
-    EXPECT_NEAR(clock.Heard(5.0), 5000.0, 1e-6);
-    EXPECT_FALSE(clock.Report(5.0, 5085.0)) << "85 ms ahead";
-    EXPECT_FALSE(clock.Report(5.1, 5050.0)) << "50 ms behind";
-    EXPECT_TRUE(clock.FreeRunning());
-    EXPECT_NEAR(clock.Heard(5.2), 5200.0, 1e-6);
-    EXPECT_TRUE(clock.Report(5.3, 5310.0));
-    EXPECT_FALSE(clock.FreeRunning());
-    EXPECT_NEAR(clock.Heard(5.35), 5360.0, 1e-6);
-
-    clock.FreeRun(6.0);
-    EXPECT_FALSE(clock.Report(6.0, 6070.0));
-    clock.TrustReports();
-    EXPECT_TRUE(clock.Report(6.0, 6070.0)) << "trusted, within the reach a report always had";
-    EXPECT_NEAR(clock.Heard(6.01), 6080.0, 1e-6);
+    EXPECT_NEAR(clock.Heard(3.6), 2550.0, 1e-6);
 }
 
 TEST(PlayClock, WithoutAnyOutputRunsFromItsRestart) {
