@@ -13,7 +13,7 @@ namespace {
 
 // key = value  # comment
 const std::regex Assignment(R"(^(\s*)([A-Za-z_]+)(\s*=\s*)("[^"]*"|[0-9.:]+)(\s*)(#.*)?$)");
-const std::regex BeatNamed(R"(beat (-?[0-9]+)(, bar [0-9]+(\.[0-9]+)?)?)");
+const std::regex BeatNamed(R"(beat (-?[0-9]+)(, bar -?[0-9]+(\.[0-9]+)?)?)");
 
 std::string Seconds(double value) {
     char text[32];
