@@ -42,6 +42,20 @@ std::string ShowTimeOf(double seconds) {
     return Quoted(ClockTime(seconds));
 }
 
+std::string FitterLine(const BeatGrid& grid, const std::string& music) {
+    char line[256];
+    std::snprintf(line, sizeof line, "# Fitted by dwip-fit to %s: %.1f BPM, %s, %.0f%% of beats on an onset.",
+                  FileName(music).c_str(), grid.bpm,
+                  grid.meterClear ? (std::to_string(grid.beatsPerBar) + " beats a bar").c_str() : "bars unclear",
+                  grid.confidence * 100.0);
+    return line;
+}
+
+double RiseDivisor(double freezeSeconds) {
+    const Show builtIn = BuiltInShow();
+    return builtIn.logo.riseDivisor * freezeSeconds / (builtIn.logo.freeze / MusicBytesPerSecond);
+}
+
 std::string NamedFromShow(const std::string& showFile, const std::string& path) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::absolute(fs::path(showFile)).parent_path();
@@ -132,21 +146,14 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
     fitted.photosShown = count;
 
     // The logo rises as far by its freeze, a bar before its end, as the built-in one does by its own.
-    const Show builtIn = BuiltInShow();
     const long freezeIndex = std::max(0L, logoEnd - unit.beats);
     const double freeze = beats[static_cast<size_t>(freezeIndex)] > 1.0 ? beats[static_cast<size_t>(freezeIndex)]
                                                                         : beats[static_cast<size_t>(logoEnd)];
-    const double riseDivisor = builtIn.logo.riseDivisor * freeze / (builtIn.logo.freeze / MusicBytesPerSecond);
 
-    char header[512];
-    std::snprintf(header, sizeof header,
-                  "# Fitted by dwip-fit to %s: %.1f BPM, %s, %.0f%% of beats on an onset.\n"
-                  "# A moment with a beat in its comment is on that beat: dwip-fit --refit\n"
-                  "# moves it to the same beat of other music. Edit freely.\n\n",
-                  FileName(request.music).c_str(), grid.bpm,
-                  grid.meterClear ? (std::to_string(grid.beatsPerBar) + " beats a bar").c_str() : "bars unclear",
-                  grid.confidence * 100.0);
-    out << header << "music = " << Quoted(Named(request.music, request)) << "\n\n";
+    out << FitterLine(grid, request.music) << "\n"
+        << "# A moment with a beat in its comment is on that beat: dwip-fit --refit\n"
+           "# moves it to the same beat of other music. Edit freely.\n\n";
+    out << "music = " << Quoted(Named(request.music, request)) << "\n\n";
 
     const auto moment = [&](const char* key, size_t index) {
         out << key << " = " << ShowTimeOf(beats[index]) << Comment(BeatComment(grid, index)) << "\n";
@@ -157,7 +164,7 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
     moment("freeze", static_cast<size_t>(freeze == beats[static_cast<size_t>(freezeIndex)] ? freezeIndex : logoEnd));
     moment("end", static_cast<size_t>(logoEnd));
     char rise[64];
-    std::snprintf(rise, sizeof rise, "%.6g", riseDivisor);
+    std::snprintf(rise, sizeof rise, "%.6g", RiseDivisor(freeze));
     out << "rise_divisor = " << rise << "  # risen by the freeze\n\n";
 
     out << "[main]\nbackground = " << Quoted(Named(request.folder.background, request))

@@ -37,5 +37,12 @@ std::string BeatComment(const BeatGrid& grid, size_t index);
 // A music time in seconds as a show file writes it: "0:05.625".
 std::string ShowTimeOf(double seconds);
 
+// The show's first line: the music it was fitted to and what was found in it.
+std::string FitterLine(const BeatGrid& grid, const std::string& music);
+
+// The logo's rise divisor that has it risen by `freezeSeconds` as far as the
+// built-in logo rises by its own freeze.
+double RiseDivisor(double freezeSeconds);
+
 // A file as a show at `showFile` names it: relative to the show's folder.
 std::string NamedFromShow(const std::string& showFile, const std::string& path);

@@ -202,12 +202,8 @@ int RefitCommand(const FitOptions& options) {
     if (!AnalyseMusic(options.music, &grid, &seconds)) {
         return 1;
     }
-    char header[256];
-    std::snprintf(header, sizeof header, "# Fitted by dwip-fit to %s: %.1f BPM, %s, %.0f%% of beats on an onset.",
-                  FileName(options.music).c_str(), grid.bpm,
-                  grid.meterClear ? (std::to_string(grid.beatsPerBar) + " beats a bar").c_str() : "bars unclear",
-                  grid.confidence * 100.0);
-    const RefitShow refit = Refit(text.str(), grid, seconds, NamedFromShow(out, options.music), header);
+    const RefitShow refit = Refit(text.str(), grid, seconds, NamedFromShow(out, options.music),
+                                  FitterLine(grid, options.music));
     for (const std::string& moved : refit.moved) {
         std::printf("%s\n", moved.c_str());
     }

@@ -28,7 +28,6 @@ RefitShow Refit(std::string_view text, const BeatGrid& grid, double musicSeconds
                 const std::string& header) {
     RefitShow result;
     const double end = std::floor(musicSeconds * 1000.0 - 1.0) / 1000.0;
-    const Show builtIn = BuiltInShow();
     std::string out;
     bool inTable = false;
     bool inLogo = false;
@@ -72,8 +71,7 @@ RefitShow Refit(std::string_view text, const BeatGrid& grid, double musicSeconds
         }
         if (inLogo && key == "rise_divisor" && comment.find("risen by the freeze") != std::string::npos && freeze > 0.0) {
             char divisor[32];
-            std::snprintf(divisor, sizeof divisor, "%.6g",
-                          builtIn.logo.riseDivisor * freeze / (builtIn.logo.freeze / MusicBytesPerSecond));
+            std::snprintf(divisor, sizeof divisor, "%.6g", RiseDivisor(freeze));
             emit(parts[1].str() + key + parts[3].str() + divisor + parts[5].str() + comment);
             continue;
         }
