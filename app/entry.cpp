@@ -15,7 +15,14 @@
 namespace {
 const int WindowWidth = 800;
 const int WindowHeight = 600;
+
+// A stop asked for while the program starts (Ctrl+C, the session ending)
+// waits in the queue as a quit message: the start goes no further, so the
+// program ends at once instead of first making its window and sound.
+bool QuitWaiting(MSG& msg) {
+    return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     MSG msg{};
@@ -24,12 +31,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The pictures decode on the other cores while the window is made, in
     // the order the show needs them.
     StartPictureDecoding(WindowHeight, FirstMoments(CurrentShow()));
+    if (QuitWaiting(msg)) {
+        ReleaseTextureSet();
+        return static_cast<int>(msg.wParam);
+    }
     if (!CreateRenderWindow(WindowTitleText, WindowWidth, WindowHeight, 32, FullscreenMode)) {
         return 1;
     }
-    StartMusic(WindowHandle);
-    ResetPresentation();
-    StartPreview(WindowHeight);
+    if (!QuitWaiting(msg)) {
+        StartMusic(WindowHandle);
+        ResetPresentation();
+        StartPreview(WindowHeight);
+    }
 
     while (!done) {
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
