@@ -82,6 +82,16 @@ std::string FreeBackupName(const std::string& path) {
     return name;
 }
 
+// A show already at `path` is the maker's: it is replaced only when asked.
+bool RefusedToReplace(const std::string& path, bool overwrite) {
+    if (!fs::exists(path) || overwrite) {
+        return false;
+    }
+    std::fprintf(stderr, "dwip-fit: %s exists: give --out another name, or --overwrite to replace it\n",
+                 path.c_str());
+    return true;
+}
+
 // Writes `text` to `path` whole or not at all; an old file there is kept aside.
 bool WriteShow(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".part";
@@ -135,9 +145,7 @@ int FitCommand(const FitOptions& options) {
     request.showFile = options.out.empty() ? "show.toml" : options.out;
     request.beatsPerPhoto = options.beats;
     request.barsPerPhoto = options.bars;
-    if (fs::exists(request.showFile) && !options.overwrite) {
-        std::fprintf(stderr, "dwip-fit: %s exists: give --out another name, or --overwrite to replace it\n",
-                     request.showFile.c_str());
+    if (RefusedToReplace(request.showFile, options.overwrite)) {
         return 1;
     }
     std::string problem;
@@ -184,9 +192,7 @@ int FitCommand(const FitOptions& options) {
 
 int RefitCommand(const FitOptions& options) {
     const std::string out = options.out.empty() ? options.refit : options.out;
-    if (out != options.refit && fs::exists(out) && !options.overwrite) {
-        std::fprintf(stderr, "dwip-fit: %s exists: give --out another name, or --overwrite to replace it\n",
-                     out.c_str());
+    if (out != options.refit && RefusedToReplace(out, options.overwrite)) {
         return 1;
     }
     std::ifstream in(options.refit, std::ios::binary);

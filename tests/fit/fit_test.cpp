@@ -344,6 +344,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"MissingMusic", "--music gone.ogg --photos photos", 1, "gone.ogg: "},
                       ArgumentCase{"ShowThere", "--music song.wav --photos photos --out mine.toml", 1,
                                    "mine.toml exists: give --out another name, or --overwrite to replace it"},
+                      ArgumentCase{"RefitOntoAnotherShow", "--refit gone.toml --music song.wav --out mine.toml", 1,
+                                   "mine.toml exists: give --out another name, or --overwrite to replace it"},
                       ArgumentCase{"RefitMissing", "--refit gone.toml --music song.wav", 1, "gone.toml: cannot be read"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
