@@ -7,6 +7,14 @@ std::vector<std::string>& CallLog() {
 
 void LogCall(const std::string& entry) {
     CallLog().push_back(entry);
+    if (OnCall()) {
+        OnCall()(entry);
+    }
+}
+
+std::function<void(const std::string&)>& OnCall() {
+    static std::function<void(const std::string&)> action;
+    return action;
 }
 
 int FindCall(const std::string& prefix, int from) {

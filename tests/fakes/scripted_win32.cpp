@@ -34,6 +34,7 @@ LRESULT SendToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
 void ResetScript() {
     Script = Win32Script{};
     CallLog().clear();
+    OnCall() = nullptr;
 }
 
 MSG Message(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -145,20 +146,26 @@ HWND WINAPI SetFocus(HWND) {
     return nullptr;
 }
 
-BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
-    if (Script.queue.empty()) {
-        return FALSE;
+// As Windows does: the first message within the range (any, when both ends
+// are 0); a pass with no message only where any message is asked for.
+BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT first, UINT last, UINT remove) {
+    const bool any = first == 0 && last == 0;
+    for (auto it = Script.queue.begin(); it != Script.queue.end(); ++it) {
+        if (!any && (it->message == NoMessage || it->message < first || it->message > last)) {
+            continue;
+        }
+        const MSG next = *it;
+        if (remove & PM_REMOVE) {
+            Script.queue.erase(it);
+        }
+        if (next.message == NoMessage) {
+            return FALSE;
+        }
+        *msg = next;
+        LogCall("PeekMessageA " + Hex(next.message));
+        return TRUE;
     }
-    const MSG next = Script.queue.front();
-    if (remove & PM_REMOVE) {
-        Script.queue.pop_front();
-    }
-    if (next.message == NoMessage) {
-        return FALSE;
-    }
-    *msg = next;
-    LogCall("PeekMessageA " + Hex(next.message));
-    return TRUE;
+    return FALSE;
 }
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {

@@ -131,8 +131,41 @@ TEST_F(ShellTest, CloseRequestEndsTheLoopWithStatusZero) {
 }
 
 TEST_F(ShellTest, AQuitMessageCarriesItsCode) {
-    Script.queue = {Message(WM_QUIT, 3)};
+    Presentation().logoReturns = {1, 1, 1};
+    OnCall() = [](const std::string& call) {
+        if (call == "SwapBuffers dc" && CountCalls("SwapBuffers") == 1) {
+            Script.queue.push_back(Message(WM_QUIT, 3));
+        }
+    };
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 3);
+    EXPECT_EQ(CountCalls("SwapBuffers"), 1);
+    EXPECT_GT(FindCall("PeekMessageA 0x12"), FindCall("SwapBuffers"));
+}
+
+// A stop asked for while the program starts (Ctrl+C before its window is
+// up) ends it there with the stop's code: before the window, nothing is
+// made; while the window is being made, no sound is started.
+TEST_F(ShellTest, AQuitMessageWaitingBeforeTheWindowEndsTheStartThere) {
+    Script.queue = {Message(WM_QUIT, 130)};
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 130);
+    EXPECT_EQ(CallLog(), (Entries{"StartPictureDecoding 600 in the order of need", "PeekMessageA 0x12",
+                                  "ReleaseTextureSet"}));
+}
+
+TEST_F(ShellTest, AQuitMessageWhileTheWindowIsMadeStartsNoSoundAndTearsTheWindowDown) {
+    OnCall() = [](const std::string& call) {
+        if (call.rfind("CreateWindowExA", 0) == 0) {
+            Script.queue.push_back(Message(WM_QUIT, 130));
+        }
+    };
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 130);
+    EXPECT_GE(FindCall("PrepareGraphics"), 0) << "the window was made whole";
+    EXPECT_EQ(FindCall("StartMusic"), -1);
+    EXPECT_EQ(FindCall("OpeningLogoScene"), -1);
+    const Entries& log = CallLog();
+    ASSERT_GE(log.size(), Shutdown.size() + 1);
+    EXPECT_EQ(Entries(log.end() - static_cast<long>(Shutdown.size()) - 1, log.end()),
+              Then({"PeekMessageA 0x12"}, Shutdown));
 }
 
 TEST_F(ShellTest, InactiveWindowCallsNoSceneButStillSamplesSwapsAndReadsTheTimer) {
