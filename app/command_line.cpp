@@ -7,9 +7,10 @@
 #include <string>
 
 #include "app/preview.h"
-#include "media/data_folder.h"
-#include "media/show_check.h"
-#include "media/show_file.h"
+#include "base/log.h"
+#include "show/data_folder.h"
+#include "show/show_check.h"
+#include "show/show_file.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ const char* const Usage =
     "  --version     print the version and end\n";
 
 int Refuse(const std::string& why) {
-    std::fprintf(stderr, "dwip-this: %s\n\n%s", why.c_str(), Usage);
+    LogError(why);
+    std::fprintf(stderr, "\n%s", Usage);
     return 2;
 }
 
@@ -67,7 +69,7 @@ int Check(const std::string& file) {
 int AnswerCommandLine(int argc, char** argv) {
     std::string show;
     bool showGiven = false;
-    double start = 0.0;
+    MusicTime start;
     bool startGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -102,7 +104,7 @@ int AnswerCommandLine(int argc, char** argv) {
             const std::string value = argv[++i];
             if (arg == "--show") {
                 show = value;
-            } else if (!ParseShowTime(value, &start)) {
+            } else if (!ParseMusicTime(value, &start)) {
                 return Refuse("--start " + value + ": not a time (seconds, or minutes:seconds as in 1:23.5)");
             }
             continue;
@@ -115,12 +117,12 @@ int AnswerCommandLine(int argc, char** argv) {
         return 1;
     }
     if (CurrentShow().folder.empty()) {
-        FindDataFolder("dwip-this");  // the built-in show's files
+        FindDataFolder();  // the built-in show's files
     }
     if (start >= CurrentShow().credits.end) {
-        return Refuse("--start " + FormatShowTime(start) + " is at or past the end of the show (" +
-                      FormatShowTime(CurrentShow().credits.end) + ")");
+        return Refuse("--start " + FormatMusicTime(start) + " is at or past the end of the show (" +
+                      FormatMusicTime(CurrentShow().credits.end) + ")");
     }
-    StartPosition = static_cast<uint64_t>(start);
+    StartPosition = start;
     return -1;
 }

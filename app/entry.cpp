@@ -6,10 +6,10 @@
 #include "media/graphics_setup.h"
 #include "media/music.h"
 #include "media/music_clock.h"
-#include "media/picture_loader.h"
-#include "media/picture_upload.h"
-#include "media/show.h"
-#include "media/texture_set.h"
+#include "pictures/picture_loader.h"
+#include "pictures/picture_upload.h"
+#include "show/show.h"
+#include "pictures/texture_set.h"
 #include "scenes/scene_chain.h"
 
 namespace {
@@ -61,7 +61,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         } else {
             // What the coming frame may show is made ready first; the rest
             // goes up a little at a time.
-            UploadPictures(MusicPosition);
+            UploadPictures(MusicNow);
             BeforePreviewFrame();
             if ((WindowActive && !RunSceneChain()) || KeyTable[VK_ESCAPE]) {
                 // The frame drawn in this pass is never presented.

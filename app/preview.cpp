@@ -10,14 +10,15 @@
 #include "app/render_window.h"
 #include "app/show_reload.h"
 #include "app/window_title.h"
-#include "media/music_bytes.h"
+#include "base/log.h"
+#include "base/music_time.h"
 #include "media/music_clock.h"
-#include "media/picture_upload.h"
-#include "media/show.h"
+#include "pictures/picture_upload.h"
+#include "show/show.h"
 #include "scenes/frame_grid.h"
 #include "scenes/scene_chain.h"
 
-uint64_t StartPosition = 0;
+MusicTime StartPosition;
 
 namespace {
 
@@ -25,58 +26,44 @@ namespace {
 const int GridFps = 60;
 const double SeekSeconds = 5.0;
 const double ShortSeekSeconds = 1.0;
-const uint64_t BytesPerSampleFrame = 4;
 
 bool Paused = false;
 bool TitleShown = false;  // the title names the moment from now on
 std::string ShownTitle;
 SceneState PausedState{};
 
-// "1:23.4" with `decimals` places.
-std::string Moment(uint64_t bytes, int decimals) {
-    const double seconds = static_cast<double>(bytes) / MusicBytesPerSecond;
-    const double unit = std::pow(10.0, decimals);
-    const double rounded = std::floor(seconds * unit + 1e-6) / unit;
-    const long minutes = static_cast<long>(rounded / 60.0);
-    char text[48];
-    std::snprintf(text, sizeof text, "%ld:%0*.*f", minutes, decimals + 3, decimals,
-                  rounded - 60.0 * static_cast<double>(minutes));
-    return text;
-}
-
 // Names a moment for standard error: as the show file writes it, and in the
 // seconds the capture's --at takes.
-std::string Told(uint64_t bytes) {
+std::string Told(MusicTime time) {
     // Rounded up to the microsecond, so that the capture's --at lands on this very frame.
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.6f",
-                  std::max(0.0, std::ceil(static_cast<double>(bytes) / MusicBytesPerSecond * 1e6 - 1e-3) / 1e6));
-    return Moment(bytes, 3) + " (" + seconds + " s)";
+    std::snprintf(seconds, sizeof seconds, "%.6f", std::max(0.0, std::ceil(time.seconds() * 1e6 - 1e-3) / 1e6));
+    return FormatSeconds(time.seconds(), 3, TimeRounding::Down) + " (" + seconds + " s)";
 }
 
-uint64_t Position() {
+MusicTime Position() {
     const QWORD position = BASS_ChannelGetPosition(MusicStream);
-    return position == static_cast<QWORD>(-1) ? 0 : position;
+    return PositionToTime(position == static_cast<QWORD>(-1) ? 0 : position);
 }
 
 // The last moment a seek may reach: the frame before the show's end, so
 // that a maker who goes too far still sees its last frame.
-uint64_t LastPosition() {
-    const double end = CurrentShow().credits.end;
-    const int64_t frames = FramesBefore(static_cast<uint64_t>(std::max(0.0, end)), GridFps);
+MusicTime LastPosition() {
+    const int64_t frames = FramesBefore(std::max(MusicTime{}, CurrentShow().credits.end), GridFps);
     return FramePosition(std::max<int64_t>(0, frames - 1), GridFps);
 }
 
-// The grid frame at or before `bytes`.
-int64_t GridFrame(uint64_t bytes) {
-    return FramesBefore(bytes + 1, GridFps) - 1;
+// The grid frame at or before `time`.
+int64_t GridFrame(MusicTime time) {
+    return FramesBefore(time + MusicTime::Bytes(1), GridFps) - 1;
 }
 
 void UpdateTitle() {
     if (!TitleShown) {
         return;
     }
-    std::string title = std::string(WindowTitleText) + " \u2014 " + Moment(Position(), 1);
+    std::string title =
+        std::string(WindowTitleText) + " \u2014 " + FormatSeconds(Position().seconds(), 1, TimeRounding::Down);
     if (Paused) {
         title += " (paused)";
     }
@@ -90,27 +77,26 @@ void UpdateTitle() {
     }
 }
 
-// The music, the pictures due and every scene's state at `bytes`, and the
+// The music, the pictures due and every scene's state at `time`, and the
 // frame's clock and spectrum sampled there.
-void Place(uint64_t bytes) {
-    BASS_ChannelSetPosition(MusicStream, bytes);
-    UploadPicturesDueBy(BytesToPosition(bytes));
-    ReplayScenesTo(bytes, GridFps);
+void Place(MusicTime time) {
+    BASS_ChannelSetPosition(MusicStream, static_cast<QWORD>(time.bytes()));
+    UploadPicturesDueBy(time);
+    ReplayScenesTo(time, GridFps);
     PausedState = SaveSceneState();
     SampleMusic();
 }
 
-// The music and every scene's state at `bytes` (on the grid while paused).
-void GoTo(int64_t target, const char* how) {
-    uint64_t bytes = static_cast<uint64_t>(std::clamp<int64_t>(target, 0, static_cast<int64_t>(LastPosition())));
-    bytes -= bytes % BytesPerSampleFrame;
+// The music and every scene's state at `target` (on the grid while paused).
+void GoTo(MusicTime target, const char* how) {
+    MusicTime time = std::clamp(target, MusicTime{}, LastPosition()).FrameStart();
     if (Paused) {
-        bytes = FramePosition(GridFrame(bytes), GridFps);
+        time = FramePosition(GridFrame(time), GridFps);
         // Music started again meanwhile pauses too.
         BASS_ChannelPause(MusicStream);
     }
-    Place(bytes);
-    std::fprintf(stderr, "dwip-this: at %s, %s%s\n", Told(bytes).c_str(), how, Paused ? ", paused" : "");
+    Place(time);
+    LogNote("at " + Told(time) + ", " + how + (Paused ? ", paused" : ""));
     UpdateTitle();
 }
 
@@ -118,36 +104,31 @@ void TogglePause() {
     if (Paused) {
         Paused = false;
         BASS_ChannelPlay(MusicStream, FALSE);
-        std::fprintf(stderr, "dwip-this: playing from %s\n", Told(Position()).c_str());
+        LogNote("playing from " + Told(Position()));
         return;
     }
     // It stands on the frame of the grid being heard, as the capture has it.
     BASS_ChannelPause(MusicStream);
     Paused = true;
-    const uint64_t at = FramePosition(GridFrame(Position()), GridFps);
+    const MusicTime at = FramePosition(GridFrame(Position()), GridFps);
     Place(at);
-    std::fprintf(stderr, "dwip-this: paused at %s\n", Told(at).c_str());
-}
-
-int64_t Seconds(double s) {
-    return static_cast<int64_t>(std::llround(s * MusicBytesPerSecond / BytesPerSampleFrame)) *
-           static_cast<int64_t>(BytesPerSampleFrame);
+    LogNote("paused at " + Told(at));
 }
 
 }  // namespace
 
-uint64_t PreviewPosition() {
+MusicTime PreviewPosition() {
     return Position();
 }
 
-void GoToMoment(uint64_t bytes, const char* how) {
-    GoTo(static_cast<int64_t>(bytes), how);
+void GoToMoment(MusicTime time, const char* how) {
+    GoTo(time, how);
 }
 
 void StartPreview(int pictureHeight) {
     TitleShown = !CurrentShow().folder.empty();
-    if (StartPosition > 0) {
-        GoTo(static_cast<int64_t>(StartPosition), "the start asked for");
+    if (StartPosition > MusicTime{}) {
+        GoTo(StartPosition, "the start asked for");
     }
     UpdateTitle();
     StartShowWatch(pictureHeight);
@@ -158,8 +139,8 @@ void StopPreview() {
 }
 
 bool PreviewKey(unsigned key, bool shift) {
-    const int64_t here = static_cast<int64_t>(Position());
-    const int64_t step = Seconds(shift ? ShortSeekSeconds : SeekSeconds);
+    const MusicTime here = Position();
+    const MusicTime step = MusicTime::Seconds(shift ? ShortSeekSeconds : SeekSeconds).FrameStart();
     const int64_t frame = GridFrame(Position());
     switch (key) {
     case VK_SPACE:
@@ -180,12 +161,12 @@ bool PreviewKey(unsigned key, bool shift) {
             return false;
         }
         TitleShown = true;
-        GoTo(static_cast<int64_t>(FramePosition(std::max<int64_t>(0, frame + (key == VK_OEM_COMMA ? -1 : 1)), GridFps)),
+        GoTo(FramePosition(std::max<int64_t>(0, frame + (key == VK_OEM_COMMA ? -1 : 1)), GridFps),
              key == VK_OEM_COMMA ? "a frame back" : "a frame on");
         break;
     case VK_HOME:
         TitleShown = true;
-        GoTo(0, "the start");
+        GoTo(MusicTime{}, "the start");
         break;
     case 'R':
         TitleShown = true;

@@ -4,10 +4,10 @@
 // frame grid), so a paused frame is the frame the capture writes there.
 #pragma once
 
-#include <cstdint>
+#include "base/music_time.h"
 
-// Where the show starts (bytes of music), from the command line.
-extern uint64_t StartPosition;
+// Where the show starts, from the command line.
+extern MusicTime StartPosition;
 
 // Once the music plays: goes to StartPosition, if it is not the start, and
 // watches the show file (pictures are decoded `pictureHeight` pixels high).
@@ -20,8 +20,8 @@ bool PreviewKey(unsigned key, bool shift);
 void BeforePreviewFrame();
 // After each frame: the title follows the moment and state.
 void AfterPreviewFrame();
-// Where the music stands, in bytes.
-uint64_t PreviewPosition();
-// The music and every scene's state at `bytes` (on the frame grid while
+// Where the music stands.
+MusicTime PreviewPosition();
+// The music and every scene's state at `time` (on the frame grid while
 // paused), told on standard error with `how`.
-void GoToMoment(uint64_t bytes, const char* how);
+void GoToMoment(MusicTime time, const char* how);

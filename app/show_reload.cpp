@@ -14,13 +14,14 @@
 
 #include "app/preview.h"
 #include "app/render_window.h"
+#include "base/log.h"
 #include "gl.h"
 #include "media/music.h"
-#include "media/picture_loader.h"
-#include "media/picture_upload.h"
-#include "media/show.h"
-#include "media/show_check.h"
-#include "media/texture_set.h"
+#include "pictures/picture_loader.h"
+#include "pictures/picture_upload.h"
+#include "show/show.h"
+#include "show/show_check.h"
+#include "pictures/texture_set.h"
 
 namespace {
 
@@ -122,10 +123,10 @@ public:
         const std::vector<std::string> messages = reading->checked.Messages();
         if (!messages.empty()) {
             for (const std::string& message : messages) {
-                std::fprintf(stderr, "%s\n", message.c_str());
+                LogBare(message);
             }
-            std::fprintf(stderr, "dwip-this: %s: %zu problem%s; the show plays on as it was\n", file.c_str(),
-                         messages.size(), messages.size() == 1 ? "" : "s");
+            LogWarning(file + ": " + std::to_string(messages.size()) + " problem" + (messages.size() == 1 ? "" : "s") +
+                       "; the show plays on as it was");
             problem = messages.front();
             return;
         }
@@ -209,7 +210,7 @@ private:
         const auto newStamp = stamps.find(MusicFilePath(show));
         const bool musicChanged = MusicFilePath(show) != oldMusic || oldStamp == applied.end() ||
                                   newStamp == stamps.end() || oldStamp->second != newStamp->second;
-        const uint64_t at = PreviewPosition();
+        const MusicTime at = PreviewPosition();
 
         StopPictureDecoding();
         for (size_t j = 0; j < old.pictures.size(); ++j) {
@@ -231,8 +232,8 @@ private:
             std::lock_guard<std::mutex> guard(lock);
             applied = stamps;
         }
-        std::fprintf(stderr, "dwip-this: %s read again: %d picture%s to decode%s\n", file.c_str(), decoded,
-                     decoded == 1 ? "" : "s", musicChanged ? ", the music started again" : "");
+        LogNote(file + " read again: " + std::to_string(decoded) + " picture" + (decoded == 1 ? "" : "s") +
+                " to decode" + (musicChanged ? ", the music started again" : ""));
         GoToMoment(at, "the show read again");
     }
 
@@ -267,7 +268,7 @@ void ReloadShowNow() {
     if (Watch) {
         Watch->Now();
     } else {
-        std::fprintf(stderr, "dwip-this: the built-in show has no file to read again\n");
+        LogNote("the built-in show has no file to read again");
     }
 }
 

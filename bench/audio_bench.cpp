@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "bass.h"
+#include "audio/bass.h"
 #include "bench/bench_util.h"
 #include "tests/support/mp3_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "bench/bench_util.h"
 #include "media/graphics_setup.h"
 #include "media/music.h"
-#include "media/texture_set.h"
+#include "pictures/texture_set.h"
 #include "scenes/draw_picture.h"
 #include "scenes/scene_chain.h"
 
@@ -26,9 +26,9 @@ const double Seconds = 2.0;
 
 // The presentation brought to a position, as the player would have played
 // it there, and the chain run until `scene` draws (1 to 3).
-void ShowSceneAt(uint64_t position, int scene) {
+void ShowSceneAt(int64_t position, int scene) {
     ResetPresentation();
-    SetMusicClock(position);
+    SetMusicClock(MusicTime::Bytes(position));
     while (RunSceneChain() != scene) {
     }
 }
@@ -156,7 +156,7 @@ double MicrosecondsOutsideGl() {
         RunSceneChain();
         SampleMusic();
         // Back into the main section, whatever the music played meanwhile.
-        SetMusicClock(10000000 + 4 * i);
+        SetMusicClock(MusicTime::Bytes(10000000 + 4 * i));
     }
     const double perFrame = (WallSeconds() - start) / frames;
     return perFrame * 1e6;

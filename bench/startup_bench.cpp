@@ -18,8 +18,8 @@
 #include "app/render_window.h"
 #include "bench/bench_util.h"
 #include "media/music_clock.h"
-#include "media/show.h"
-#include "media/texture_set.h"
+#include "show/show.h"
+#include "pictures/texture_set.h"
 #include "scenes/scene_chain.h"
 
 namespace {
@@ -57,9 +57,9 @@ extern "C" BOOL __wrap__Z11SwapBuffersP5HDC__(HDC dc) {
     }
     // Until every picture is up; a picture that never comes (a missing file)
     // is given until the last first moment.
-    const std::vector<float> moments = FirstMoments(CurrentShow());
-    const float last = *std::max_element(moments.begin(), moments.end());
-    if (MusicPosition >= RunSeconds * BytesPerSecond && (AllUploaded() || MusicPosition > last)) {
+    const std::vector<MusicTime> moments = FirstMoments(CurrentShow());
+    const MusicTime last = *std::max_element(moments.begin(), moments.end());
+    if (MusicPosition >= RunSeconds * BytesPerSecond && (AllUploaded() || MusicNow > last)) {
         KeyTable[VK_ESCAPE] = true;
     }
     return swapped;
@@ -88,14 +88,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::vector<float> moments = FirstMoments(CurrentShow());
+    const std::vector<MusicTime> moments = FirstMoments(CurrentShow());
     std::printf("logo on screen (first frame) after   %7.1f ms from process start\n", Frames.front().at * 1000);
     std::printf("peak memory                          %7.1f MiB\n", peak);
     double latest = 1e9;
     const char* latestName = "";
     const Show& show = CurrentShow();
     for (size_t i = 0; i < moments.size(); ++i) {
-        const double moment = moments[i] / BytesPerSecond;
+        const double moment = moments[i].seconds();
         if (moment <= 0.0) {
             continue;  // on screen from the first frame: uploaded at start-up
         }
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     std::printf("latest slack                         %7.1f s before its moment (%s)\n", latest, latestName);
     for (size_t i = 0; i < moments.size(); ++i) {
         std::printf("  %-25s first shown at %6.1f s, uploaded by %5.1f s of music\n", show.pictures[i].file.c_str(),
-                    moments[i] / BytesPerSecond, UploadedAt[i]);
+                    moments[i].seconds(), UploadedAt[i]);
     }
 
     // Frame times over the first SECONDS of music, after the first frame.

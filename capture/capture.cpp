@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/log.h"
+#include "base/music_time.h"
 #include "capture/contact_sheet.h"
 #include "capture/frame_pipeline.h"
 #include "capture/frame_timeline.h"
@@ -17,12 +19,12 @@
 #include "capture/render_target.h"
 #include "capture/video_encoder.h"
 #include "gl.h"
-#include "media/data_folder.h"
+#include "show/data_folder.h"
 #include "media/graphics_setup.h"
 #include "media/music.h"
-#include "media/picture_loader.h"
-#include "media/show.h"
-#include "media/texture_set.h"
+#include "pictures/picture_loader.h"
+#include "show/show.h"
+#include "pictures/texture_set.h"
 #include "scenes/scene_chain.h"
 #include "stop_signals.h"
 
@@ -35,13 +37,12 @@ double Seconds() {
 }
 
 int Failure(const std::string& text) {
-    std::fprintf(stderr, "dwip-capture: %s\n", text.c_str());
+    LogError(text);
     return 1;
 }
 
 std::string Moment(double seconds) {
-    char text[32];
-    return FormatDuration(seconds, text);
+    return FormatSeconds(seconds, 1);
 }
 
 std::string FrameName(const std::string& pattern, int64_t frame) {
@@ -145,15 +146,15 @@ std::string CheckNotThere(const CaptureOptions& options, const Range& range) {
 
 void ReportMusic(bool music, bool video) {
     if (!music) {
-        std::fprintf(stderr, "dwip-capture: %s is missing or unreadable: the pictures keep their timeline%s\n",
-                     MusicFilePath(CurrentShow()).c_str(), video ? " and the video has no sound" : ", without the music's spectrum");
+        LogWarning(MusicFilePath(CurrentShow()) + " is missing or unreadable: the pictures keep their timeline" +
+                   (video ? " and the video has no sound" : ", without the music's spectrum"));
     }
 }
 
 int Stopped(const CaptureOptions& options, int64_t done, const Range& range) {
-    std::fprintf(stderr, "dwip-capture: stopped after %lld of %lld frames (at %s of music); %s holds what was rendered\n",
-                 static_cast<long long>(done), static_cast<long long>(range.end - range.first),
-                 Moment(static_cast<double>(range.first + done) / options.fps).c_str(), options.out.c_str());
+    LogNote("stopped after " + std::to_string(done) + " of " + std::to_string(range.end - range.first) +
+            " frames (at " + Moment(static_cast<double>(range.first + done) / options.fps) + " of music); " +
+            options.out + " holds what was rendered");
     return 130;
 }
 
@@ -173,9 +174,9 @@ void Summarise(const CaptureOptions& options, const Range& range, int64_t frames
     }
     const double megabytes = bytes / 1e6;
     const double length = static_cast<double>(frames) / options.fps;
-    std::fprintf(stderr, "dwip-capture: %s: %lld frames, %s, %.1f MB, %.2f x real time\n", options.out.c_str(),
-                 static_cast<long long>(frames), Moment(length).c_str(), megabytes,
-                 elapsed > 0.0 ? length / elapsed : 0.0);
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "%.1f MB, %.2f x real time", megabytes, elapsed > 0.0 ? length / elapsed : 0.0);
+    LogNote(options.out + ": " + std::to_string(frames) + " frames, " + Moment(length) + ", " + figures);
 }
 
 // Frames [range.first, range.end) through a pipeline of workers.
@@ -193,7 +194,7 @@ int CaptureFrames(const CaptureOptions& options, const Range& range, bool music,
         if (music) {
             // A second decoding stream of the same music, for the sound.
             settings.music = OpenMusicForDecoding();
-            BASS_ChannelSetPosition(settings.music, FramePosition(range.first, options.fps));
+            BASS_ChannelSetPosition(settings.music, static_cast<QWORD>(FramePosition(range.first, options.fps).bytes()));
         }
         std::string error;
         if (!encoder.Open(settings, &error)) {
@@ -234,7 +235,7 @@ int CaptureFrames(const CaptureOptions& options, const Range& range, bool music,
     std::string error;
     if (StopSignal() != 0 && done == 0) {
         pipeline.Finish(&error);
-        std::fprintf(stderr, "dwip-capture: stopped before the first frame; nothing written\n");
+        LogNote("stopped before the first frame; nothing written");
         return 130;
     }
     if (!pipeline.Finish(&error) || (video && !encoder.Finish(&error))) {
@@ -265,8 +266,8 @@ int CaptureStill(const CaptureOptions& options, int64_t frame) {
                   options.overwrite, &error)) {
         return Failure(error);
     }
-    std::fprintf(stderr, "dwip-capture: %s: frame %lld, at %s of music\n", options.out.c_str(),
-                 static_cast<long long>(frame), Moment(static_cast<double>(frame) / options.fps).c_str());
+    LogNote(options.out + ": frame " + std::to_string(frame) + ", at " +
+            Moment(static_cast<double>(frame) / options.fps) + " of music");
     return 0;
 }
 
@@ -286,17 +287,17 @@ int CaptureSheet(const CaptureOptions& options, int renderWidth, int renderHeigh
         sheet.Place(i, rgba, renderWidth, renderHeight, static_cast<double>(frame) / options.fps);
     }
     if (StopSignal() != 0) {
-        std::fprintf(stderr, "dwip-capture: stopped; no sheet written\n");
+        LogNote("stopped; no sheet written");
         return 130;
     }
     if (!sheet.LabelProblem().empty()) {
-        std::fprintf(stderr, "dwip-capture: the thumbnails have no labels: %s\n", sheet.LabelProblem().c_str());
+        LogWarning("the thumbnails have no labels: " + sheet.LabelProblem());
     }
     std::string error;
     if (!WritePng(options.out, sheet.Rgb(), layout.width, layout.height, options.overwrite, &error)) {
         return Failure(error);
     }
-    std::fprintf(stderr, "dwip-capture: %s: %d thumbnails\n", options.out.c_str(), options.sheetTiles);
+    LogNote(options.out + ": " + std::to_string(options.sheetTiles) + " thumbnails");
     return 0;
 }
 

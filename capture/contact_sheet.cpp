@@ -9,6 +9,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 
+#include "base/music_time.h"
 #include "capture/progress.h"
 
 namespace {
@@ -51,8 +52,7 @@ void ContactSheet::Place(int i, const std::vector<uint8_t>& rgba, int width, int
     const int sheetStride = layout.width * 3;
     sws_scale(reduce, &lastRow, strides, 0, height, &corner, &sheetStride);
     sws_freeContext(reduce);
-    char text[32];
-    Label(i, FormatDuration(seconds, text));
+    Label(i, FormatSeconds(seconds, 1).c_str());
 }
 
 void ContactSheet::Label(int i, const char* text) {

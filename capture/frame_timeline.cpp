@@ -4,14 +4,14 @@
 
 #include "gl.h"
 #include "media/music_clock.h"
-#include "media/show.h"
+#include "show/show.h"
 #include "scenes/scene_chain.h"
 #include "scenes/scenes.h"
 
 int64_t PresentationFrames(int fps) {
     int64_t frame = 0;
-    const double end = CurrentShow().credits.end;
-    while (static_cast<double>(BytesToPosition(FramePosition(frame, fps))) < end) {
+    const MusicTime end = CurrentShow().credits.end;
+    while (FramePosition(frame, fps) < end) {
         ++frame;
     }
     // The frame the credits end in is shown too: black.
@@ -19,9 +19,9 @@ int64_t PresentationFrames(int fps) {
 }
 
 bool DrawFrame(int64_t frame, int fps) {
-    const uint64_t position = FramePosition(frame, fps);
+    const MusicTime position = FramePosition(frame, fps);
     if (MusicStream != 0) {
-        BASS_ChannelSetPosition(MusicStream, position);
+        BASS_ChannelSetPosition(MusicStream, static_cast<QWORD>(position.bytes()));
         SampleMusic();
     } else {
         SetMusicClock(position);

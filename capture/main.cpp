@@ -2,15 +2,18 @@
 // still or a contact sheet, frame-exact, with no display and no sound device.
 #include <cstdio>
 
+#include "base/log.h"
 #include "capture/capture.h"
-#include "media/data_folder.h"
-#include "media/show_check.h"
+#include "show/data_folder.h"
+#include "show/show_check.h"
 
 int main(int argc, char** argv) {
+    SetLogName("dwip-capture");
     CaptureOptions options;
     std::string error;
     if (!ParseCaptureOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "dwip-capture: %s\n\n%s", error.c_str(), CaptureUsage());
+        LogError(error);
+        std::fprintf(stderr, "\n%s", CaptureUsage());
         return 2;
     }
     if (options.help) {
@@ -26,7 +29,7 @@ int main(int argc, char** argv) {
         return 1;  // every problem is on standard error
     }
     if (options.show.empty() && CurrentShow().folder.empty()) {
-        FindDataFolder("dwip-capture");
+        FindDataFolder();
     }
     return RunCapture(options);
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <regex>
 
+#include "base/music_time.h"
+
 namespace {
 
 // The text lives in usage.txt, which tools/capture.sh prints too.
@@ -26,14 +28,13 @@ bool ParseInt(const char* text, int low, int high, int* value) {
     return true;
 }
 
+// Music time as the show file writes it: seconds, or minutes and seconds.
 bool ParseSeconds(const char* text, double* value) {
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(parsed) || parsed < 0.0 || parsed > 86400.0) {
+    MusicTime time;
+    if (!ParseMusicTime(text, &time)) {
         return false;
     }
-    *value = parsed;
+    *value = time.seconds();
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "capture/output_file.h"
-#include "media/png_encoder.h"
+#include "pictures/png_encoder.h"
 
 std::vector<uint8_t> RgbFromFrame(const std::vector<uint8_t>& rgba, int width, int height) {
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);

@@ -20,5 +20,3 @@ private:
     bool drawn = false;
 };
 
-// "2:24.4", for lengths and moments.
-const char* FormatDuration(double seconds, char (&text)[32]);

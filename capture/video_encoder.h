@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bass.h"
+#include "audio/bass.h"
 
 struct VideoSettings {
     std::string path;  // .mp4, .mkv or .mov: the container follows the name

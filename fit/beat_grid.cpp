@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <numeric>
 
+#include "base/music_time.h"
+
 namespace {
 
 constexpr double HopSeconds = static_cast<double>(OnsetHop) / AnalysisRate;
@@ -380,11 +382,7 @@ std::string BeatGrid::Bar(size_t index) const {
 }
 
 std::string ClockTime(double seconds) {
-    const long milliseconds = std::lround(std::max(0.0, seconds) * 1000.0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld.%03ld", milliseconds / 60000, milliseconds / 1000 % 60,
-                  milliseconds % 1000);
-    return text;
+    return FormatSeconds(seconds, 3);
 }
 
 BeatGrid FitBeatGrid(const MusicAnalysis& music) {

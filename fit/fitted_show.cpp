@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
+#include <map>
 
-#include "media/music_bytes.h"
-#include "media/show.h"
-#include "media/show_file.h"
+#include "base/music_time.h"
+#include "show/show.h"
+#include "show/show_file.h"
+#include "show/show_schema.h"
 
 namespace {
 
@@ -20,9 +21,51 @@ std::string Named(const std::string& path, const FitRequest& request) {
     return path.empty() ? "" : NamedFromShow(request.showFile, path);
 }
 
-std::string Comment(const std::string& text) {
-    return text.empty() ? "" : "  # " + text;
-}
+// The show being written, each moment on its beat with the beat named.
+class FittedText {
+public:
+    explicit FittedText(const BeatGrid& beats) : grid(beats), show(BuiltInShow()) { show.pictures.clear(); }
+
+    int Picture(const std::string& file) {
+        if (file.empty()) {
+            return NoPicture;
+        }
+        show.pictures.push_back(ShowPicture{file, DrawnBy::PhotoSchedule, UnitQuad, 3.0f});
+        return static_cast<int>(show.pictures.size() - 1);
+    }
+
+    void Comment(ShowTable table, const char* key, size_t row, std::string text) {
+        comments[{FindKey(table, key), row}] = std::move(text);
+    }
+
+    void OnBeat(ShowTable table, const char* key, size_t row, size_t beat) {
+        *FindKey(table, key)->time(show, row) = FittedMoment(grid.beats[beat]);
+        Comment(table, key, row, BeatComment(grid, beat));
+    }
+
+    void AtEnd(ShowTable table, const char* key, size_t row, double end) {
+        *FindKey(table, key)->time(show, row) = FittedMoment(end);
+        Comment(table, key, row, "the music's end");
+    }
+
+    std::string Write(const std::string& header) const {
+        ShowWriting how;
+        how.header = header;
+        how.everyKey = false;
+        how.timeDecimals = FittedTimeDecimals;
+        how.comment = [this](const ShowKey& key, size_t row) {
+            const auto found = comments.find({&key, row});
+            return found == comments.end() ? std::string() : found->second;
+        };
+        return WriteShow(show, how);
+    }
+
+    const BeatGrid& grid;
+    Show show;
+
+private:
+    std::map<std::pair<const ShowKey*, size_t>, std::string> comments;
+};
 
 // The beats a unit (a bar, or a beat) spans, and its name.
 struct Unit {
@@ -37,9 +80,13 @@ std::string BeatComment(const BeatGrid& grid, size_t index) {
     return "beat " + std::to_string(grid.Number(index)) + (bar.empty() ? "" : ", " + bar);
 }
 
+MusicTime FittedMoment(double seconds) {
+    // To the millisecond: the show reads it back the same, and a maker reads it.
+    return MusicTime::Seconds(std::round(seconds * 1000.0) / 1000.0);
+}
+
 std::string ShowTimeOf(double seconds) {
-    // To the millisecond: the show reads it back to the byte, and a maker reads it.
-    return Quoted(ClockTime(seconds));
+    return Quoted(FormatSeconds(FittedMoment(seconds).seconds(), FittedTimeDecimals));
 }
 
 std::string FitterLine(const BeatGrid& grid, const std::string& music) {
@@ -53,7 +100,7 @@ std::string FitterLine(const BeatGrid& grid, const std::string& music) {
 
 double RiseDivisor(double freezeSeconds) {
     const Show builtIn = BuiltInShow();
-    return builtIn.logo.riseDivisor * freezeSeconds / (builtIn.logo.freeze / MusicBytesPerSecond);
+    return builtIn.logo.riseDivisor * freezeSeconds / builtIn.logo.freeze.seconds();
 }
 
 std::string NamedFromShow(const std::string& showFile, const std::string& path) {
@@ -64,7 +111,6 @@ std::string NamedFromShow(const std::string& showFile, const std::string& path) 
 
 FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& request) {
     FittedShow fitted;
-    std::ostringstream out;
     const std::vector<double>& beats = grid.beats;
     const Unit unit = grid.meterClear ? Unit{grid.beatsPerBar, "bar"} : Unit{1, "beat"};
     // The music's own end, a millisecond short so that rounding never passes it.
@@ -147,55 +193,52 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
 
     // The logo rises as far by its freeze, a bar before its end, as the built-in one does by its own.
     const long freezeIndex = std::max(0L, logoEnd - unit.beats);
-    const double freeze = beats[static_cast<size_t>(freezeIndex)] > 1.0 ? beats[static_cast<size_t>(freezeIndex)]
-                                                                        : beats[static_cast<size_t>(logoEnd)];
+    const size_t freezeBeat = static_cast<size_t>(beats[static_cast<size_t>(freezeIndex)] > 1.0 ? freezeIndex : logoEnd);
 
-    out << FitterLine(grid, request.music) << "\n"
-        << "# A moment with a beat in its comment is on that beat: dwip-fit --refit\n"
-           "# moves it to the same beat of other music. Edit freely.\n\n";
-    out << "music = " << Quoted(Named(request.music, request)) << "\n\n";
+    FittedText text(grid);
+    Show& show = text.show;
+    show.music = Named(request.music, request);
+    show.logo.picture = text.Picture(Named(request.folder.logo, request));
+    text.Comment(ShowTable::Logo, "picture", 0,
+                 request.folder.logo.empty() ? "none: a logo.jpg or logo.png beside the photos would be here" : "");
+    text.OnBeat(ShowTable::Logo, "freeze", 0, freezeBeat);
+    text.OnBeat(ShowTable::Logo, "end", 0, static_cast<size_t>(logoEnd));
+    show.logo.riseDivisor = static_cast<float>(RiseDivisor(beats[freezeBeat]));
+    text.Comment(ShowTable::Logo, "rise_divisor", 0, "risen by the freeze");
 
-    const auto moment = [&](const char* key, size_t index) {
-        out << key << " = " << ShowTimeOf(beats[index]) << Comment(BeatComment(grid, index)) << "\n";
-    };
-    out << "[logo]\npicture = " << Quoted(Named(request.folder.logo, request))
-        << Comment(request.folder.logo.empty() ? "none: a logo.jpg or logo.png beside the photos would be here" : "")
-        << "\n";
-    moment("freeze", static_cast<size_t>(freeze == beats[static_cast<size_t>(freezeIndex)] ? freezeIndex : logoEnd));
-    moment("end", static_cast<size_t>(logoEnd));
-    char rise[64];
-    std::snprintf(rise, sizeof rise, "%.6g", RiseDivisor(freeze));
-    out << "rise_divisor = " << rise << "  # risen by the freeze\n\n";
-
-    out << "[main]\nbackground = " << Quoted(Named(request.folder.background, request))
-        << Comment(request.folder.background.empty() ? "none: a background.jpg beside the photos would be here" : "")
-        << "\nlyrics = " << Quoted(Named(request.folder.lyrics, request)) << "\n";
-    moment("end", static_cast<size_t>(creditsStart));
-    if (count == 0) {
-        out << "photos = []\n";
-    }
+    show.main.background = text.Picture(Named(request.folder.background, request));
+    text.Comment(ShowTable::Main, "background", 0,
+                 request.folder.background.empty() ? "none: a background.jpg beside the photos would be here" : "");
+    show.main.lyrics = text.Picture(Named(request.folder.lyrics, request));
+    text.OnBeat(ShowTable::Main, "end", 0, static_cast<size_t>(creditsStart));
+    show.main.photos.clear();
     for (size_t i = 0; i < count; ++i) {
-        out << "\n[[main.photos]]\npicture = " << Quoted(Named(request.folder.photos[i].path, request))
-            << Comment(request.folder.photos[i].taken.empty() ? "" : "taken " + request.folder.photos[i].taken) << "\n";
-        moment("from", static_cast<size_t>(starts[i]));
-        moment("to", static_cast<size_t>(starts[i + 1]));
-        out << "fit = \"contain\"\n";
+        PhotoRow row = DefaultPhotoRow();
+        row.picture = text.Picture(Named(request.folder.photos[i].path, request));
+        row.fit = Fit::Contain;
+        show.main.photos.push_back(row);
+        text.Comment(ShowTable::Photos, "picture", i,
+                     request.folder.photos[i].taken.empty() ? "" : "taken " + request.folder.photos[i].taken);
+        text.OnBeat(ShowTable::Photos, "from", i, static_cast<size_t>(starts[i]));
+        text.OnBeat(ShowTable::Photos, "to", i, static_cast<size_t>(starts[i + 1]));
     }
 
-    out << "\n[credits]\nend = " << ShowTimeOf(end) << "  # the music's end\n";
-    if (request.credits.empty()) {
-        out << "slides = []\n";
-    }
+    text.AtEnd(ShowTable::Credits, "end", 0, end);
+    show.credits.slides.clear();
     for (size_t i = 0; i < request.credits.size(); ++i) {
+        Slide slide = DefaultSlide();
+        slide.picture = text.Picture(Named(request.credits[i].path, request));
+        show.credits.slides.push_back(slide);
         const long from = creditsStart + static_cast<long>(i) * slideBeats;
-        out << "\n[[credits.slides]]\npicture = " << Quoted(Named(request.credits[i].path, request)) << "\n";
-        moment("from", static_cast<size_t>(from));
+        text.OnBeat(ShowTable::Slides, "from", i, static_cast<size_t>(from));
         if (i + 1 < request.credits.size()) {
-            moment("to", static_cast<size_t>(from + slideBeats));
+            text.OnBeat(ShowTable::Slides, "to", i, static_cast<size_t>(from + slideBeats));
         } else {
-            out << "to = " << ShowTimeOf(end) << "  # the music's end\n";
+            text.AtEnd(ShowTable::Slides, "to", i, end);
         }
     }
-    fitted.text = out.str();
+    fitted.text = text.Write(FitterLine(grid, request.music) + "\n" +
+                             "# A moment with a beat in its comment is on that beat: dwip-fit --refit\n"
+                             "# moves it to the same beat of other music. Edit freely.\n\n");
     return fitted;
 }

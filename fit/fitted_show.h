@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/music_time.h"
 #include "fit/beat_grid.h"
 #include "fit/photo_folder.h"
 
@@ -34,7 +35,10 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
 // "beat 64, bar 17", as a moment's comment says it.
 std::string BeatComment(const BeatGrid& grid, size_t index);
 
-// A music time in seconds as a show file writes it: "0:05.625".
+// Fitted moments are written to the millisecond.
+inline constexpr int FittedTimeDecimals = 3;
+// A moment in seconds as the fitted show holds it, and writes it: "0:05.625".
+MusicTime FittedMoment(double seconds);
 std::string ShowTimeOf(double seconds);
 
 // The show's first line: the music it was fitted to and what was found in it.

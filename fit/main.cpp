@@ -8,15 +8,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/log.h"
 #include "fit/beat_grid.h"
 #include "fit/fitted_show.h"
 #include "fit/music_analysis.h"
 #include "fit/options.h"
 #include "fit/photo_folder.h"
 #include "fit/refit.h"
-#include "media/show.h"
-#include "media/show_check.h"
-#include "media/show_file.h"
+#include "show/show.h"
+#include "show/show_check.h"
+#include "show/show_file.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool AnalyseMusic(const std::string& path, BeatGrid* grid, double* seconds) {
     std::vector<float> samples;
     std::string problem;
     if (!ReadMusicMono(path, &samples, &problem)) {
-        std::fprintf(stderr, "dwip-fit: %s: %s\n", path.c_str(), problem.c_str());
+        LogError(path + ": " + problem);
         return false;
     }
     const MusicAnalysis analysis = AnalyseSamples(samples, [&](double done) { progress(done); });
@@ -68,7 +69,7 @@ bool AnalyseMusic(const std::string& path, BeatGrid* grid, double* seconds) {
                     grid->confidence * 100.0, grid->octave.c_str());
     }
     for (const std::string& warning : grid->warnings) {
-        std::fprintf(stderr, "dwip-fit: warning: %s\n", warning.c_str());
+        LogWarning("warning: " + warning);
     }
     return true;
 }
@@ -87,8 +88,7 @@ bool RefusedToReplace(const std::string& path, bool overwrite) {
     if (!fs::exists(path) || overwrite) {
         return false;
     }
-    std::fprintf(stderr, "dwip-fit: %s exists: give --out another name, or --overwrite to replace it\n",
-                 path.c_str());
+    LogError(path + " exists: give --out another name, or --overwrite to replace it");
     return true;
 }
 
@@ -100,7 +100,7 @@ bool WriteShow(const std::string& path, const std::string& text) {
         out << text;
         out.close();
         if (!out) {
-            std::fprintf(stderr, "dwip-fit: %s: cannot be written\n", path.c_str());
+            LogError(path + ": cannot be written");
             fs::remove(temporary);
             return false;
         }
@@ -110,8 +110,7 @@ bool WriteShow(const std::string& path, const std::string& text) {
         const std::string backup = FreeBackupName(path);
         fs::rename(path, backup, error);
         if (error) {
-            std::fprintf(stderr, "dwip-fit: %s: cannot be kept as %s (%s)\n", path.c_str(), backup.c_str(),
-                         error.message().c_str());
+            LogError(path + ": cannot be kept as " + backup + " (" + error.message() + ")");
             fs::remove(temporary);
             return false;
         }
@@ -119,7 +118,7 @@ bool WriteShow(const std::string& path, const std::string& text) {
     }
     fs::rename(temporary, path, error);
     if (error) {
-        std::fprintf(stderr, "dwip-fit: %s: %s\n", path.c_str(), error.message().c_str());
+        LogError(path + ": " + error.message());
         return false;
     }
     return true;
@@ -131,7 +130,7 @@ int Checked(const std::string& path) {
     const std::vector<std::string> problems = checked.Messages();
     if (!problems.empty()) {
         for (const std::string& problem : problems) {
-            std::fprintf(stderr, "%s\n", problem.c_str());
+            LogBare(problem);
         }
         return 1;
     }
@@ -150,7 +149,7 @@ int FitCommand(const FitOptions& options) {
     }
     std::string problem;
     if (!ReadPhotoFolder(options.photos, &request.folder, &problem)) {
-        std::fprintf(stderr, "dwip-fit: %s\n", problem.c_str());
+        LogError(problem);
         return 1;
     }
     const fs::path creditsFolder = fs::path(options.photos) / "credits";
@@ -164,10 +163,10 @@ int FitCommand(const FitOptions& options) {
         }
     }
     for (const std::string& skipped : request.folder.skipped) {
-        std::fprintf(stderr, "dwip-fit: %s/%s; left out\n", options.photos.c_str(), skipped.c_str());
+        LogWarning(options.photos + "/" + skipped + "; left out");
     }
     if (request.folder.photos.empty()) {
-        std::fprintf(stderr, "dwip-fit: %s: no JPEG or PNG photos\n", options.photos.c_str());
+        LogError(options.photos + ": no JPEG or PNG photos");
         return 1;
     }
     BeatGrid grid;
@@ -177,7 +176,7 @@ int FitCommand(const FitOptions& options) {
     }
     const FittedShow fitted = FitShow(grid, seconds, request);
     for (const std::string& note : fitted.notes) {
-        std::fprintf(stderr, "dwip-fit: %s\n", note.c_str());
+        LogWarning(note);
     }
     if (fitted.text.empty()) {
         return 1;
@@ -199,8 +198,7 @@ int RefitCommand(const FitOptions& options) {
     std::stringstream text;
     text << in.rdbuf();
     if (!in || text.str().size() > LargestShowFile) {
-        std::fprintf(stderr, "dwip-fit: %s: %s\n", options.refit.c_str(),
-                     in ? "larger than a show file may be (1 MiB)" : "cannot be read");
+        LogError(options.refit + ": " + (in ? "larger than a show file may be (1 MiB)" : "cannot be read"));
         return 1;
     }
     BeatGrid grid;
@@ -210,12 +208,19 @@ int RefitCommand(const FitOptions& options) {
     }
     const RefitShow refit = Refit(text.str(), grid, seconds, NamedFromShow(out, options.music),
                                   FitterLine(grid, options.music));
+    if (refit.unreadable) {
+        for (const std::string& problem : refit.problems) {
+            LogBare(options.refit + ":" + problem);
+        }
+        LogError(options.refit + " has problems of its own (dwip-this --check names them): it is left as it was");
+        return 1;
+    }
     for (const std::string& moved : refit.moved) {
         std::printf("%s\n", moved.c_str());
     }
     std::printf("%zu moments moved, %zu without a beat left where they were\n", refit.moved.size(), refit.kept);
     for (const std::string& problem : refit.problems) {
-        std::fprintf(stderr, "dwip-fit: %s: %s\n", options.refit.c_str(), problem.c_str());
+        LogError(options.refit + ": " + problem);
     }
     if (!WriteShow(out, refit.text)) {
         return 1;
@@ -226,10 +231,12 @@ int RefitCommand(const FitOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetLogName("dwip-fit");
     FitOptions options;
     std::string error;
     if (!ParseFitOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "dwip-fit: %s\n\n%s", error.c_str(), FitUsage());
+        LogError(error);
+        std::fprintf(stderr, "\n%s", FitUsage());
         return 2;
     }
     if (options.help) {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "pcm_source.h"
+#include "audio/music_pcm.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "media/picture_decoder.h"
-#include "media/show.h"
+#include "pictures/picture_decoder.h"
+#include "show/show.h"
 
 namespace {
 

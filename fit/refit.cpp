@@ -2,18 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
+#include <map>
 
+#include "base/music_time.h"
 #include "fit/fitted_show.h"
-#include "media/music_bytes.h"
-#include "media/show.h"
-#include "media/show_file.h"
+#include "show/show.h"
+#include "show/show_file.h"
+#include "show/show_schema.h"
 
 namespace {
-
-// key = value  # comment
-const std::regex Assignment(R"(^(\s*)([A-Za-z_]+)(\s*=\s*)("[^"]*"|[0-9.:]+)(\s*)(#.*)?$)");
-const std::regex BeatNamed(R"(beat (-?[0-9]+)(, bar -?[0-9]+(\.[0-9]+)?)?)");
 
 std::string Seconds(double value) {
     char text[32];
@@ -22,103 +19,179 @@ std::string Seconds(double value) {
     return text;
 }
 
+// The file's lines, each with its own ending ("\n", "\r\n" or none).
+struct Line {
+    std::string text;
+    std::string ending;
+};
+
+std::vector<Line> Lines(std::string_view text) {
+    std::vector<Line> lines;
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t newline = text.find('\n', from);
+        std::string_view line = text.substr(from, newline == std::string_view::npos ? std::string_view::npos
+                                                                                    : newline - from);
+        std::string ending = newline == std::string_view::npos ? "" : "\n";
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+            ending = "\r" + ending;
+        }
+        lines.push_back({std::string(line), ending});
+        from = newline == std::string_view::npos ? text.size() : newline + 1;
+    }
+    return lines;
+}
+
+// The byte where a column (characters from 1) of a UTF-8 line starts.
+size_t ByteOfColumn(const std::string& line, int column) {
+    size_t byte = 0;
+    for (int c = 1; c < column && byte < line.size(); ++c) {
+        ++byte;
+        while (byte < line.size() && (static_cast<unsigned char>(line[byte]) & 0xC0) == 0x80) {
+            ++byte;
+        }
+    }
+    return byte;
+}
+
+// "beat N" in a comment: where it stands and its number. False when there
+// is none, or its number is not one a song can have.
+bool BeatNamed(const std::string& comment, size_t* at, size_t* length, long* number) {
+    for (size_t found = comment.find("beat "); found != std::string::npos; found = comment.find("beat ", found + 1)) {
+        size_t i = found + 5;
+        const bool negative = i < comment.size() && comment[i] == '-';
+        i += negative ? 1 : 0;
+        const size_t digits = i;
+        long value = 0;
+        while (i < comment.size() && comment[i] >= '0' && comment[i] <= '9' && i - digits < 7) {
+            value = value * 10 + (comment[i] - '0');
+            ++i;
+        }
+        if (i == digits || (i < comment.size() && comment[i] >= '0' && comment[i] <= '9')) {
+            continue;  // no digits, or more than a song has beats
+        }
+        // The bar that follows ("beat 64, bar 17.2") is renumbered with it.
+        size_t end = i;
+        if (comment.compare(end, 6, ", bar ") == 0) {
+            size_t j = end + 6;
+            j += j < comment.size() && comment[j] == '-' ? 1 : 0;
+            const size_t barDigits = j;
+            while (j < comment.size() && ((comment[j] >= '0' && comment[j] <= '9') || comment[j] == '.')) {
+                ++j;
+            }
+            end = j > barDigits ? j : end;
+        }
+        *at = found;
+        *length = end - found;
+        *number = negative ? -value : value;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 RefitShow Refit(std::string_view text, const BeatGrid& grid, double musicSeconds, const std::string& musicNamed,
                 const std::string& header) {
     RefitShow result;
+    const ShowReading reading = ReadShowText(text, ".");
+    if (!reading.problems.empty()) {
+        for (const ShowProblem& problem : reading.problems) {
+            result.problems.push_back(FormatProblem("", problem).substr(1));
+        }
+        result.unreadable = true;
+        return result;
+    }
     const double end = std::floor(musicSeconds * 1000.0 - 1.0) / 1000.0;
-    std::string out;
-    bool inTable = false;
-    bool inLogo = false;
-    bool headerDone = false;
-    double freeze = -1.0;
-    size_t lineNumber = 0;
-    size_t from = 0;
-    while (from <= text.size()) {
-        size_t to = text.find('\n', from);
-        const bool lastLine = to == std::string_view::npos;
-        std::string line(text.substr(from, lastLine ? std::string_view::npos : to - from));
-        from = lastLine ? text.size() + 1 : to + 1;
-        if (lastLine && line.empty()) {
-            break;
-        }
-        ++lineNumber;
-        const auto emit = [&](const std::string& written) { out += written + (lastLine ? "" : "\n"); };
+    std::vector<Line> lines = Lines(text);
+    // New values by line, right to left, so that earlier columns stay put.
+    std::map<int, std::map<size_t, std::pair<size_t, std::string>>, std::greater<>> edits;
+    const auto replace = [&](const ShowValue& value, const std::string& written) {
+        const std::string& line = lines[static_cast<size_t>(value.place.line - 1)].text;
+        const size_t from = ByteOfColumn(line, value.place.column);
+        edits[value.place.line][from] = {ByteOfColumn(line, value.endColumn) - from, written};
+    };
+    const auto commentOf = [&](const ShowValue& value, size_t* at) {
+        const std::string& line = lines[static_cast<size_t>(value.place.line - 1)].text;
+        const size_t hash = line.find('#', ByteOfColumn(line, value.endColumn));
+        *at = hash;
+        return hash == std::string::npos ? std::string() : line.substr(hash);
+    };
 
-        // The fitter's own first comment names the music: it names the new one.
-        if (!headerDone && line.rfind("# Fitted by dwip-fit", 0) == 0) {
-            headerDone = true;
-            emit(header);
+    double freeze = -1.0;
+    const ShowValue* riseDivisor = nullptr;
+    for (const ShowValue& value : reading.values) {
+        const ShowKey& key = *value.key;
+        if (key.table == ShowTable::Top && std::string_view(key.name) == "music") {
+            replace(value, Quoted(musicNamed));
             continue;
         }
-        if (!line.empty() && line.find_first_not_of(" \t") != std::string::npos &&
-            line[line.find_first_not_of(" \t")] == '[') {
-            inTable = true;
-            inLogo = line.find("[logo]") != std::string::npos;
-        }
-        std::smatch parts;
-        if (!std::regex_match(line, parts, Assignment)) {
-            emit(line);
+        size_t hash = 0;
+        const std::string comment = commentOf(value, &hash);
+        if (key.table == ShowTable::Logo && std::string_view(key.name) == "rise_divisor" &&
+            comment.find("risen by the freeze") != std::string::npos) {
+            riseDivisor = &value;
             continue;
         }
-        const std::string key = parts[2];
-        const std::string comment = parts[6];
-        std::string value = parts[4];
-        if (!inTable && key == "music") {
-            emit(parts[1].str() + key + parts[3].str() + Quoted(musicNamed) + parts[5].str() + comment);
+        if (key.type != KeyType::Time) {
             continue;
         }
-        if (inLogo && key == "rise_divisor" && comment.find("risen by the freeze") != std::string::npos && freeze > 0.0) {
-            char divisor[32];
-            std::snprintf(divisor, sizeof divisor, "%.6g", RiseDivisor(freeze));
-            emit(parts[1].str() + key + parts[3].str() + divisor + parts[5].str() + comment);
-            continue;
-        }
-        if (!value.empty() && value.front() == '"') {
-            value = value.substr(1, value.size() - 2);
-        }
-        double bytes = 0.0;
-        if (!ParseShowTime(value, &bytes)) {
-            emit(line);
-            continue;
-        }
-        const double before = bytes / MusicBytesPerSecond;
-        std::smatch beat;
+        const double before = key.time(const_cast<Show&>(reading.show), value.row)->seconds();
+        size_t at = 0;
+        size_t length = 0;
+        long number = 0;
         double after = 0.0;
         std::string newComment = comment;
-        if (std::regex_search(comment, beat, BeatNamed)) {
-            const int number = std::stoi(beat[1]);
-            const long index = grid.IndexOf(number);
+        const std::string lineName = "line " + std::to_string(value.place.line) + ": ";
+        if (BeatNamed(comment, &at, &length, &number)) {
+            const long index = grid.IndexOf(static_cast<int>(number));
             if (index < 0 || grid.beats[static_cast<size_t>(index)] > end) {
                 const int lastNumber = grid.beats.empty() ? 0 : grid.Number(grid.beats.size() - 1);
-                result.problems.push_back("line " + std::to_string(lineNumber) + ": beat " + std::to_string(number) +
+                result.problems.push_back(lineName + "beat " + std::to_string(number) +
                                           " is not in the new music, whose beats run from beat " +
                                           std::to_string(grid.firstNumber) + " to beat " + std::to_string(lastNumber));
-                emit(line);
                 continue;
             }
             after = grid.beats[static_cast<size_t>(index)];
-            newComment = comment.substr(0, static_cast<size_t>(beat.position(0))) +
-                         BeatComment(grid, static_cast<size_t>(index)) +
-                         comment.substr(static_cast<size_t>(beat.position(0) + beat.length(0)));
+            newComment = comment.substr(0, at) + BeatComment(grid, static_cast<size_t>(index)) +
+                         comment.substr(at + length);
         } else if (comment.find("the music's end") != std::string::npos) {
             after = end;
         } else {
             ++result.kept;
-            emit(line);
             continue;
         }
-        if (inLogo && key == "freeze") {
+        if (key.table == ShowTable::Logo && std::string_view(key.name) == "freeze") {
             freeze = after;
         }
         const std::string written = ShowTimeOf(after);
-        emit(parts[1].str() + key + parts[3].str() + written + parts[5].str() + newComment);
-        result.moved.push_back("line " + std::to_string(lineNumber) + ": " + key + " " +
-                               ClockTime(before) + " -> " +
+        replace(value, written);
+        if (newComment != comment) {
+            std::string& line = lines[static_cast<size_t>(value.place.line - 1)].text;
+            line = line.substr(0, hash) + newComment;
+        }
+        result.moved.push_back(lineName + key.name + " " + ClockTime(before) + " -> " +
                                written.substr(1, written.size() - 2) + " (" + Seconds(after - before) + ")" +
-                               (newComment.size() > 2 ? ", " + newComment.substr(newComment.find('#') + 2) : ""));
+                               (newComment.size() > 2 ? ", " + newComment.substr(2) : ""));
     }
-    result.text = out;
+    if (riseDivisor && freeze > 0.0) {
+        char divisor[32];
+        std::snprintf(divisor, sizeof divisor, "%.6g", RiseDivisor(freeze));
+        replace(*riseDivisor, divisor);
+    }
+    for (const auto& [line, changes] : edits) {
+        std::string& written = lines[static_cast<size_t>(line - 1)].text;
+        for (const auto& [from, change] : changes) {
+            written.replace(from, change.first, change.second);
+        }
+    }
+    // The fitter's own first comment names the music: it names the new one.
+    if (!lines.empty() && lines.front().text.rfind("# Fitted by dwip-fit", 0) == 0) {
+        lines.front().text = header;
+    }
+    for (const Line& line : lines) {
+        result.text += line.text + line.ending;
+    }
     return result;
 }

@@ -12,8 +12,11 @@
 struct RefitShow {
     std::string text;
     std::vector<std::string> moved;     // "line 23: from 0:31.875 -> 0:27.321 (-4.554 s), beat 64, bar 17"
-    std::vector<std::string> problems;  // "line 40: beat 212 is past the new music's last beat, 180"
+    // "line 40: beat 212 is not in the new music, ...", or when the show is
+    // unreadable its own problems as "LINE:COLUMN: what is wrong".
+    std::vector<std::string> problems;
     size_t kept = 0;                    // moments without a beat, left where they were
+    bool unreadable = false;            // the show itself has problems: nothing is moved
 };
 
 // `musicNamed` is the new music as the show names it.

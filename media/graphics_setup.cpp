@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "media/texture_set.h"
+#include "pictures/texture_set.h"
 
 GLuint OffscreenFramebuffer = 0;
 GLuint OffscreenDepthBuffer = 0;

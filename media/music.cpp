@@ -1,8 +1,8 @@
 #include "media/music.h"
 
-#include <cstdio>
+#include "base/log.h"
 
-#include "media/show.h"
+#include "show/show.h"
 
 bool MusicStartPending = true;
 
@@ -40,15 +40,15 @@ HSTREAM OpenMusicForDecoding() {
     return BASS_StreamCreateFile(FALSE, MusicFilePath(CurrentShow()).c_str(), 0, 0, BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
 }
 
-void ReplaceMusic(HWND window, uint64_t bytes) {
+void ReplaceMusic(HWND window, MusicTime time) {
+    const QWORD bytes = static_cast<QWORD>(time.bytes());
     BASS_Free();
     if (!BASS_Init(1, 44100, 0, window, nullptr)) {
-        std::fprintf(stderr, "dwip-this: no sound device; the show goes on without sound\n");
+        LogWarning("no sound device; the show goes on without sound");
     }
     MusicStream = BASS_StreamCreateFile(FALSE, MusicFilePath(CurrentShow()).c_str(), 0, 0, BASS_STREAM_PRESCAN);
     if (MusicStream == 0) {
-        std::fprintf(stderr, "dwip-this: %s cannot be played; the show goes on without it\n",
-                     MusicFilePath(CurrentShow()).c_str());
+        LogWarning(MusicFilePath(CurrentShow()) + " cannot be played; the show goes on without it");
         BASS_ChannelPlay(0, TRUE);
     } else {
         // Placed first, so that nothing of its start is heard.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "bass.h"
+#include "audio/bass.h"
 #include "media/music_clock.h"
 
 extern bool MusicStartPending;
@@ -16,7 +16,7 @@ void ReleaseMusic();
 // The current show's music, started again from `bytes` on (its file changed,
 // or the show names another): no box, a line on standard error if it cannot
 // be played, and the clock keeps its time all the same.
-void ReplaceMusic(HWND window, uint64_t bytes);
+void ReplaceMusic(HWND window, MusicTime time);
 
 // A stream of the music that is never played, only decoded on request
 // (the audio library must be started); 0 when the music is missing or unreadable.

@@ -1,29 +1,32 @@
 #include "media/music_clock.h"
 
 #include <algorithm>
+#include <limits>
 
 HSTREAM MusicStream = 0;
+MusicTime MusicNow;
 float MusicPosition = 0.0f;
 float SlowClock = 0.0f;
 float SpectrumBuffer[256] = {};
 
-float BytesToPosition(uint64_t bytes) {
-    // An unsigned conversion, rounded once to the nearest single-precision
-    // value: a count with the top bit set stays a huge positive position.
-    return static_cast<float>(bytes);
+MusicTime PositionToTime(QWORD position) {
+    const QWORD farthest = static_cast<QWORD>(std::numeric_limits<int64_t>::max());
+    return MusicTime::Bytes(static_cast<int64_t>(std::min(position, farthest)));
 }
 
-void SetMusicClock(uint64_t bytes) {
-    MusicPosition = BytesToPosition(bytes);
+void SetMusicClock(MusicTime time) {
+    MusicNow = time;
+    // Rounded once to the nearest single-precision value.
+    MusicPosition = static_cast<float>(time.bytes());
     SlowClock = MusicPosition / 200000.0f;
 }
 
 void SampleMusic() {
-    SetMusicClock(BASS_ChannelGetPosition(MusicStream));
+    SetMusicClock(PositionToTime(BASS_ChannelGetPosition(MusicStream)));
     BASS_ChannelGetData(MusicStream, SpectrumBuffer, BASS_DATA_FFT512);
 }
 
 void ResetMusicClock() {
-    SetMusicClock(0);
+    SetMusicClock(MusicTime{});
     std::fill(SpectrumBuffer, SpectrumBuffer + 256, 0.0f);
 }

@@ -1,11 +1,11 @@
 #include "gl.h"
 #include "media/music_clock.h"
-#include "media/show.h"
+#include "show/show.h"
 #include "scenes/draw_picture.h"
 #include "scenes/scenes.h"
 
 bool CreditsLatch = true;
-double CreditsEnd = 25468056.0;
+MusicTime CreditsEnd = MusicTime::Bytes(25468056);
 
 int CreditsScene() {
     if (CreditsLatch) {
@@ -19,12 +19,12 @@ int CreditsScene() {
     glTranslatef(-0.35f, 0.0f, -CreditsDistance);
 
     for (const Slide& slide : CurrentShow().credits.slides) {
-        if (slide.start <= MusicPosition && MusicPosition < slide.end) {
+        if (slide.start <= MusicNow && MusicNow < slide.end) {
             DrawPicture(slide.picture);
         }
     }
 
-    if (static_cast<double>(MusicPosition) >= CreditsEnd) {
+    if (MusicNow >= CreditsEnd) {
         CreditsLatch = true;
     }
     return 1;

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "gl.h"
-#include "media/show.h"
-#include "media/texture_set.h"
+#include "show/show.h"
+#include "pictures/texture_set.h"
 
 // Binds the texture and draws the part of it between `s0..s1` across and
 // `t0..t1` up on the quad at z 0. A picture that did not load (texture 0) is

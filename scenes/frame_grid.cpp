@@ -6,8 +6,8 @@
 #include "media/music_clock.h"
 #include "scenes/scene_chain.h"
 
-uint64_t FramePosition(int64_t frame, int fps) {
-    return static_cast<uint64_t>(frame) * 44100 / static_cast<uint64_t>(fps) * 4;
+MusicTime FramePosition(int64_t frame, int fps) {
+    return MusicTime::Frames(frame * MusicSampleRate / fps);
 }
 
 int64_t FrameAt(double seconds, int fps) {
@@ -15,12 +15,12 @@ int64_t FrameAt(double seconds, int fps) {
     return static_cast<int64_t>(std::floor(seconds * fps + 1e-6));
 }
 
-int64_t FramesBefore(uint64_t bytes, int fps) {
-    int64_t frame = static_cast<int64_t>(static_cast<double>(bytes) / MusicBytesPerSecond * fps);
-    while (FramePosition(frame, fps) < bytes) {
+int64_t FramesBefore(MusicTime time, int fps) {
+    int64_t frame = static_cast<int64_t>(time.seconds() * fps);
+    while (FramePosition(frame, fps) < time) {
         ++frame;
     }
-    while (frame > 0 && FramePosition(frame - 1, fps) >= bytes) {
+    while (frame > 0 && FramePosition(frame - 1, fps) >= time) {
         --frame;
     }
     return frame;
@@ -39,9 +39,9 @@ bool SkipFrames(int64_t first, int64_t end, int fps) {
     return running;
 }
 
-bool ReplayScenesTo(uint64_t bytes, int fps) {
+bool ReplayScenesTo(MusicTime time, int fps) {
     ResetPresentation();
     // As a fresh context has it: the credits change it, the others rely on it.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    return SkipFrames(0, FramesBefore(bytes, fps), fps);
+    return SkipFrames(0, FramesBefore(time, fps), fps);
 }

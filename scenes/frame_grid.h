@@ -6,12 +6,14 @@
 
 #include <cstdint>
 
-// Bytes of 44.1 kHz 16-bit stereo music at frame n: whole sample frames.
-uint64_t FramePosition(int64_t frame, int fps);
+#include "base/music_time.h"
+
+// The moment of frame n: on whole sample frames.
+MusicTime FramePosition(int64_t frame, int fps);
 // The frame on screen at `seconds` of music.
 int64_t FrameAt(double seconds, int fps);
-// The frames that come before `bytes` of music: the first at or past it.
-int64_t FramesBefore(uint64_t bytes, int fps);
+// The frames that come before `time`: the first at or past it.
+int64_t FramesBefore(MusicTime time, int fps);
 
 // Runs the scenes through frames [first, end) without drawing anything, so
 // that their latches and the logo's frozen clock stand as they would after
@@ -19,6 +21,6 @@ int64_t FramesBefore(uint64_t bytes, int fps);
 bool SkipFrames(int64_t first, int64_t end, int fps);
 
 // Every scene's state as if the presentation had played on the grid from its
-// start up to `bytes` of music (the music clock is left at the last frame
-// before it). False when it ends before.
-bool ReplayScenesTo(uint64_t bytes, int fps);
+// start up to `time` (the music clock is left at the last frame before it).
+// False when it ends before.
+bool ReplayScenesTo(MusicTime time, int fps);

@@ -1,18 +1,18 @@
 #include "gl.h"
 #include "media/music_clock.h"
-#include "media/show.h"
+#include "show/show.h"
 #include "scenes/scenes.h"
 #include "scenes/draw_picture.h"
 
 bool MainSectionLatch = true;
-float MainSectionEnd = 21727784.0f;
+MusicTime MainSectionEnd = MusicTime::Bytes(21727784);
 
 int MainSectionScene() {
     if (MainSectionLatch) {
         return 0;
     }
     const auto& section = CurrentShow().main;
-    if (MainSectionEnd <= MusicPosition) {
+    if (MainSectionEnd <= MusicNow) {
         MainSectionLatch = true;
         CreditsLatch = false;
     }
@@ -36,7 +36,7 @@ int MainSectionScene() {
     glClear(GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(0.0f, 0.0f, -PhotoLayerDistance);
-    DrawPhotoLayer(MusicPosition, SlowClock);
+    DrawPhotoLayer(MusicNow, SlowClock);
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glDisable(GL_ALPHA_TEST);

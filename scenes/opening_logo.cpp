@@ -1,13 +1,13 @@
 #include "gl.h"
 #include "media/music_clock.h"
-#include "media/show.h"
+#include "show/show.h"
 #include "scenes/scenes.h"
 #include "scenes/draw_picture.h"
 
 bool OpeningLogoLatch = false;
 bool LogoRising = true;
 float LogoFrozenClock = 0.0f;
-float OpeningLogoEnd = 3235176.0f;
+MusicTime OpeningLogoEnd = MusicTime::Bytes(3235176);
 
 int OpeningLogoScene() {
     if (OpeningLogoLatch) {
@@ -18,7 +18,7 @@ int OpeningLogoScene() {
     glLoadIdentity();
 
     // The freeze runs first, so the scene never ends while still rising.
-    if (MusicPosition >= logo.freeze) {
+    if (MusicNow >= logo.freeze) {
         if (LogoRising) {
             LogoRising = false;
             LogoFrozenClock = SlowClock;
@@ -32,7 +32,7 @@ int OpeningLogoScene() {
     // A tall quad: only a band of it is in view at a time.
     DrawPicture(logo.picture);
 
-    if (MusicPosition >= OpeningLogoEnd) {
+    if (MusicNow >= OpeningLogoEnd) {
         OpeningLogoLatch = true;
         MainSectionLatch = false;
     }

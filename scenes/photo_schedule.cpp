@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "gl.h"
-#include "media/show.h"
+#include "show/show.h"
 #include "scenes/draw_picture.h"
 #include "scenes/scenes.h"
 
@@ -25,7 +25,7 @@ void DrawOwnRow(const PhotoRow& row, float s) {
 
 }  // namespace
 
-void DrawPhotoLayer(float p, float s) {
+void DrawPhotoLayer(MusicTime p, float s) {
     // Every row is tested; a checked show's spans are disjoint, so at most one draws.
     for (const PhotoRow& row : CurrentShow().main.photos) {
         if (row.start <= p && p < row.end) {

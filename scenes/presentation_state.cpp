@@ -1,6 +1,6 @@
 // The state of a presentation that has not yet begun.
 #include "media/music_clock.h"
-#include "media/show.h"
+#include "show/show.h"
 #include "scenes/scene_chain.h"
 #include "scenes/scenes.h"
 

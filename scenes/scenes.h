@@ -1,19 +1,21 @@
 // The three scenes of the presentation, in the order the frame loop calls them.
 #pragma once
 
+#include "base/music_time.h"
+
 extern bool OpeningLogoLatch;
 extern bool LogoRising;
 extern float LogoFrozenClock;
-extern float OpeningLogoEnd;
+extern MusicTime OpeningLogoEnd;
 extern bool MainSectionLatch;
-extern float MainSectionEnd;
+extern MusicTime MainSectionEnd;
 extern bool CreditsLatch;
-extern double CreditsEnd;
+extern MusicTime CreditsEnd;
 
 int OpeningLogoScene();
 int MainSectionScene();
 int CreditsScene();
 
-// Draws the one timed photograph whose span holds position p (bytes), if any.
-void DrawPhotoLayer(float p, float s);
+// Draws the one timed photograph whose span holds moment p, if any; s is the slow clock.
+void DrawPhotoLayer(MusicTime p, float s);
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "bass.h"
+#include "audio/bass.h"
 #include "mp3_decoder.h"
-#include "spectrum.h"
+#include "audio/spectrum.h"
 #include "tests/support/audio_fixture.h"
 #include "tests/support/real_time.h"
 

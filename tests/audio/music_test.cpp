@@ -1,5 +1,7 @@
 // Starting, sampling and releasing the music, with its messages.
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +71,7 @@ protected:
 TEST_F(MusicTest, FirstFrameSeesEverythingAtZero) {
     WriteMusic();
     StartMusic(nullptr);
+    EXPECT_EQ(MusicNow, MusicTime{});
     EXPECT_EQ(MusicPosition, 0.0f);
     EXPECT_EQ(SlowClock, 0.0f);
     for (float bin : SpectrumBuffer) {
@@ -207,30 +210,30 @@ TEST_F(MusicTest, WithoutAStreamTheSpectrumIsZero) {
 }
 
 struct ConversionCase {
-    uint64_t bytes;
-    float position;
+    uint64_t reported;
+    int64_t bytes;
 };
 
 class PositionConversionTest : public ::testing::TestWithParam<ConversionCase> {};
 
-TEST_P(PositionConversionTest, CountsConvertAsUnsigned) {
-    EXPECT_EQ(BytesToPosition(GetParam().bytes), GetParam().position);
-    EXPECT_GT(BytesToPosition(GetParam().bytes), -1.0f);
+// The clock keeps every byte; a count past what it holds (an error is all
+// ones) is the farthest moment, so that every scene has ended by then.
+TEST_P(PositionConversionTest, ReportedCountsBecomeMusicTimeExactly) {
+    EXPECT_EQ(PositionToTime(GetParam().reported).bytes(), GetParam().bytes);
 }
+
+const int64_t Farthest = std::numeric_limits<int64_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, PositionConversionTest,
-    ::testing::Values(ConversionCase{0, 0.0f}, ConversionCase{200000, 200000.0f},
-                      ConversionCase{21727784, 21727784.0f},  // above 2^24, even: exact
-                      ConversionCase{21727785, 21727784.0f},  // odd: to the nearest even value
-                      ConversionCase{(1ull << 63) - 1, 9223372036854775808.0f},
-                      ConversionCase{1ull << 63, 9223372036854775808.0f},
-                      ConversionCase{(1ull << 63) + (1ull << 40), 9223373136366403584.0f},
-                      ConversionCase{~0ull, 18446744073709551616.0f}),
-    [](const auto& info) { return "count_" + std::to_string(info.param.bytes); });
+    ::testing::Values(ConversionCase{0, 0}, ConversionCase{200000, 200000},
+                      ConversionCase{21727785, 21727785},  // odd and above 2^24: still exact
+                      ConversionCase{(1ull << 63) - 1, Farthest}, ConversionCase{1ull << 63, Farthest},
+                      ConversionCase{~0ull, Farthest}),
+    [](const auto& info) { return "count_" + std::to_string(info.param.reported); });
 
 struct SlowClockCase {
-    uint64_t bytes;
+    int64_t bytes;
     float position;
     float slowClock;
 };
@@ -240,7 +243,8 @@ class SlowClockTest : public ::testing::TestWithParam<SlowClockCase> {};
 // The slow clock is the stored single-precision position over 200000, not
 // the byte count's own quotient.
 TEST_P(SlowClockTest, IsTheStoredPositionOverTwoHundredThousand) {
-    SetMusicClock(GetParam().bytes);
+    SetMusicClock(MusicTime::Bytes(GetParam().bytes));
+    EXPECT_EQ(MusicNow.bytes(), GetParam().bytes);
     EXPECT_EQ(MusicPosition, GetParam().position);
     EXPECT_EQ(SlowClock, GetParam().slowClock);
 }
@@ -255,10 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "bytes_" + std::to_string(info.param.bytes); });
 
 TEST(SlowClock, ResetPutsTheClockAndSpectrumBackToZero) {
-    SetMusicClock(5000000);
+    SetMusicClock(MusicTime::Bytes(5000000));
     SpectrumBuffer[1] = 0.5f;
     SpectrumBuffer[255] = 0.25f;
     ResetMusicClock();
+    EXPECT_EQ(MusicNow, MusicTime{});
     EXPECT_EQ(MusicPosition, 0.0f);
     EXPECT_EQ(SlowClock, 0.0f);
     EXPECT_EQ(std::count(SpectrumBuffer, SpectrumBuffer + 256, 0.0f), 256);

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "bass.h"
+#include "audio/bass.h"
 #include "tests/support/monitor_recorder.h"
 #include "tests/support/mp3_fixture.h"
 #include "tests/support/real_time.h"

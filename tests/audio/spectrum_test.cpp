@@ -1,4 +1,4 @@
-#include "spectrum.h"
+#include "audio/spectrum.h"
 
 #include <gtest/gtest.h>
 

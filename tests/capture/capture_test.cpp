@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "media/show.h"
+#include "show/show.h"
 #include "tests/support/audio_fixture.h"
 #include "tests/support/mp3_fixture.h"
 #include "tests/support/picture_colours.h"

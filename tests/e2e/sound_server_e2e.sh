@@ -36,7 +36,7 @@ if [ "$CASE" = stopped ]; then
   # Lost after 2.5 s without an answer, tried again a second later: the
   # Escape comes while that try waits for the server.
   sleep 3.8
-  grep -q "^Sound lost: " "$WORK/err" || { kill -CONT "${SOUND_PIDS[@]}"; fail "the stopped server went unnoticed: $(cat "$WORK/err")"; }
+  grep -q "^dwip-this: Sound lost: " "$WORK/err" || { kill -CONT "${SOUND_PIDS[@]}"; fail "the stopped server went unnoticed: $(cat "$WORK/err")"; }
   pressed=$(date +%s.%N)
   xdotool key --window "$id" Escape
   wait_exit "$PROGRAM_PID" 5
@@ -61,6 +61,6 @@ END=$(date +%s.%N)
 expect_eq "$EXIT_STATUS" 0 "exit status at the end of the presentation"
 awk -v s="$START" -v e="$END" 'BEGIN { d = e - s; printf "ended by itself after %.1f s\n", d; exit !(d > 140 && d < 155) }' ||
   fail "the presentation did not end on time after its sound server died"
-grep -q "^Sound lost: " "$WORK/err" || fail "nothing said of the lost sound: $(cat "$WORK/err")"
-grep -q "^Sound back through PulseAudio" "$WORK/err" || fail "nothing said of the sound's return: $(cat "$WORK/err")"
+grep -q "^dwip-this: Sound lost: " "$WORK/err" || fail "nothing said of the lost sound: $(cat "$WORK/err")"
+grep -q "^dwip-this: Sound back through PulseAudio" "$WORK/err" || fail "nothing said of the sound's return: $(cat "$WORK/err")"
 echo "PASS ($KIND): $(tr '\n' ' ' <"$WORK/err")"

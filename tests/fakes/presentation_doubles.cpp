@@ -8,10 +8,10 @@
 #include "call_log.h"
 #include "media/graphics_setup.h"
 #include "media/music.h"
-#include "media/picture_loader.h"
-#include "media/picture_upload.h"
-#include "media/show.h"
-#include "media/texture_set.h"
+#include "pictures/picture_loader.h"
+#include "pictures/picture_upload.h"
+#include "show/show.h"
+#include "pictures/texture_set.h"
 #include "scenes/scene_chain.h"
 #include "scenes/scenes.h"
 
@@ -44,22 +44,22 @@ void GLAPIENTRY LogMatrixMode(GLenum mode) {
 
 void ResetPresentationDoubles() {
     Presentation() = PresentationScript{};
-    MusicPosition = 0.0f;
+    MusicNow = MusicTime{};
     epoxy_glViewport = LogViewport;
     epoxy_glMatrixMode = LogMatrixMode;
 }
 
 // The clock the loop reads: each sample moves it on by 1000 bytes.
-float MusicPosition = 0.0f;
+MusicTime MusicNow;
 
-void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments, const std::vector<bool>&) {
+void StartPictureDecoding(int pictureHeight, const std::vector<MusicTime>& moments, const std::vector<bool>&) {
     LogCall("StartPictureDecoding " + std::to_string(pictureHeight) +
             (moments == FirstMoments(CurrentShow()) ? " in the order of need" : " other"));
 }
 
-void UploadPictures(float position) {
+void UploadPictures(MusicTime position) {
     if (Presentation().logUploads) {
-        LogCall("UploadPictures " + std::to_string(static_cast<int>(position)));
+        LogCall("UploadPictures " + std::to_string(position.bytes()));
     }
 }
 
@@ -82,7 +82,7 @@ void StartMusic(HWND window) {
 
 void SampleMusic() {
     LogCall("SampleMusic");
-    MusicPosition += 1000.0f;
+    MusicNow = MusicNow + MusicTime::Bytes(1000);
 }
 
 void ReleaseMusic() {
@@ -108,7 +108,7 @@ int CreditsScene() {
     return Next(Presentation().creditsReturns);
 }
 
-uint64_t StartPosition = 0;
+MusicTime StartPosition;
 
 void StartPreview(int pictureHeight) {
     if (Presentation().logPreview) {

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "fit/photo_folder.h"
-#include "media/music_bytes.h"
-#include "media/show_file.h"
+#include "base/music_time.h"
+#include "show/show_file.h"
 #include "tests/support/drum_music.h"
 #include "tests/support/mp3_fixture.h"
 #include "tests/support/picture_fixture.h"
@@ -30,8 +30,8 @@ Rgb PhotoColour(int i) {
                static_cast<uint8_t>(50 + (i * 31) % 180)};
 }
 
-double Seconds(double bytes) {
-    return bytes / MusicBytesPerSecond;
+double Seconds(MusicTime time) {
+    return time.seconds();
 }
 
 // The true beat nearest `t`, and how far it is.
@@ -172,11 +172,11 @@ TEST_P(FittedShowTest, EveryPhotoChangesOnATrueBeatAndOnWholeBarsWhereAsked) {
     const std::vector<std::pair<std::string, int>> comments = BeatComments(ReadFile(dir + "/show.toml"));
     EXPECT_EQ(comments.size(), 2 + 1 + 2 * show.main.photos.size());
     for (const auto& [time, number] : comments) {
-        double bytes = 0.0;
-        ASSERT_TRUE(ParseShowTime(time, &bytes));
+        MusicTime at;
+        ASSERT_TRUE(ParseMusicTime(time, &at));
         ASSERT_GE(number, 0);
         ASSERT_LT(static_cast<size_t>(number), truth.size());
-        EXPECT_NEAR(Seconds(bytes), truth[static_cast<size_t>(number)], 0.012) << "beat " << number;
+        EXPECT_NEAR(Seconds(at), truth[static_cast<size_t>(number)], 0.012) << "beat " << number;
     }
     // The end at the music's end.
     EXPECT_NEAR(Seconds(show.credits.end), c.pattern.seconds, 0.002);
@@ -245,9 +245,9 @@ TEST_F(FitTest, RefitMovesEachRowToTheSameBeatOfTheNewMusicAndLeavesTheMakersOwn
     const std::vector<double> truth = DrumBeats(fast);
     for (size_t i = 0; i < moved.size(); ++i) {
         EXPECT_EQ(moved[i].second, before[i].second) << "the same beat, moment " << i;
-        double bytes = 0.0;
-        ASSERT_TRUE(ParseShowTime(moved[i].first, &bytes));
-        EXPECT_NEAR(Seconds(bytes), truth[static_cast<size_t>(moved[i].second)], 0.012) << "beat " << moved[i].second;
+        MusicTime at;
+        ASSERT_TRUE(ParseMusicTime(moved[i].first, &at));
+        EXPECT_NEAR(Seconds(at), truth[static_cast<size_t>(moved[i].second)], 0.012) << "beat " << moved[i].second;
     }
     EXPECT_NE(after.find("from = \"0:00.500\"\nto = 1.5  # my own\n"), std::string::npos);
     EXPECT_NE(after.find("music = \"fast.wav\""), std::string::npos);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "media/picture_decoder.h"
+#include "pictures/picture_decoder.h"
 
 #if defined(FUZZ_JPEG)
 static const std::string Signature("\xFF\xD8\xFF", 3);

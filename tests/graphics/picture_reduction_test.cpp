@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "media/picture_decoder.h"
-#include "media/png_encoder.h"
+#include "pictures/picture_decoder.h"
+#include "pictures/png_encoder.h"
 #include "tests/support/mp3_fixture.h"
 
 namespace {

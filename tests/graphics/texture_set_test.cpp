@@ -5,8 +5,8 @@
 #include <set>
 
 #include "gl.h"
-#include "media/picture_loader.h"
-#include "media/picture_upload.h"
+#include "pictures/picture_loader.h"
+#include "pictures/picture_upload.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/picture_fixture.h"
 
@@ -137,17 +137,17 @@ TEST_F(TextureSetTest, LeavesTheWindowAsDrawTargetAndTheFixedStateSet) {
 }
 
 // The logo at once; every other picture at a moment of its own, from `first` bytes on.
-std::vector<float> LaterMoments(float first) {
-    std::vector<float> moments(static_cast<size_t>(PictureCount), 0.0f);
+std::vector<MusicTime> LaterMoments(int64_t first) {
+    std::vector<MusicTime> moments(static_cast<size_t>(PictureCount));
     for (int i = 1; i < PictureCount; ++i) {
-        moments[i] = first + 1000.0f * static_cast<float>(i);
+        moments[static_cast<size_t>(i)] = MusicTime::Bytes(first + 1000 * i);
     }
     return moments;
 }
 
 TEST_F(TextureSetTest, OnlyTheOpeningPictureIsUploadedAtStartTheRestFollowBetweenFrames) {
     UseSampleMedia();
-    StartPictureDecoding(600, LaterMoments(1000000.0f));
+    StartPictureDecoding(600, LaterMoments(1000000));
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Open());
     const auto atStart = ImageTextures();
@@ -158,7 +158,7 @@ TEST_F(TextureSetTest, OnlyTheOpeningPictureIsUploadedAtStartTheRestFollowBetwee
     int passes = 0;
     for (auto now = ImageTextures(); std::count(now.begin(), now.end(), 0u) > 0 && passes < 6000;
          now = ImageTextures()) {
-        UploadPictures(0.0f);
+        UploadPictures(MusicTime{});
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ++passes;
     }
@@ -173,12 +173,12 @@ TEST_F(TextureSetTest, OnlyTheOpeningPictureIsUploadedAtStartTheRestFollowBetwee
 
 TEST_F(TextureSetTest, APictureNotReadyAtItsMomentIsWaitedForAndNamed) {
     UseSampleMedia();
-    StartPictureDecoding(600, LaterMoments(1000.0f));
+    StartPictureDecoding(600, LaterMoments(1000));
     ASSERT_TRUE(Open());
     ASSERT_EQ(NerdTexture(), 0u);
     testing::internal::CaptureStderr();
     // A frame at 11500 bytes may show every picture due by then: the ten after the logo, Nerd the last of them.
-    UploadPictures(11500.0f);
+    UploadPictures(MusicTime::Bytes(11500));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(NerdTexture(), 0u);
     EXPECT_TRUE(glIsTexture(NerdTexture()));
@@ -193,7 +193,7 @@ TEST_F(TextureSetTest, AMissingPictureIsNamedAndTheRestLoad) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Open());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "data/Nerd.jpg: missing or unreadable; not shown\n");
+    EXPECT_EQ(err, "dwip-this: data/Nerd.jpg: missing or unreadable; not shown\n");
     EXPECT_EQ(NerdTexture(), 0u);
     const auto images = ImageTextures();
     for (int i = 0; i < PictureCount; ++i) {
@@ -246,7 +246,7 @@ TEST_P(DamagedPictureTest, IsNamedOnStandardErrorAndStartUpGoesOn) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Open());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind(std::string("data/Demoscene.jpg: ") + GetParam().line, 0), 0u) << err;
+    EXPECT_EQ(err.rfind(std::string("dwip-this: data/Demoscene.jpg: ") + GetParam().line, 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     EXPECT_NE(TextureOf("qorlogo.jpg"), 0u);
     EXPECT_NE(TextureOf("Ass.jpg"), 0u);
@@ -566,7 +566,7 @@ TEST_P(PartlyDecodedTest, ShowsWhatDecodesAndNamesTheFile) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Open());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("data/" + slot + ": truncated or damaged", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("dwip-this: data/" + slot + ": truncated or damaged", 0), 0u) << err;
     EXPECT_NE(err.find("; shown as far as it decodes\n"), std::string::npos) << err;
     ASSERT_NE(TextureOf(GetParam().texture), 0u);
     const Texels texels(TextureOf(GetParam().texture));
@@ -596,7 +596,7 @@ TEST_F(TextureSetTest, AJpegClaimingAbsurdDimensionsIsLeftOutBeforeAnythingIsDec
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Open());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "data/Nerd.jpg: 60000 x 60000 pixels is more than a picture may have; not shown\n");
+              "dwip-this: data/Nerd.jpg: 60000 x 60000 pixels is more than a picture may have; not shown\n");
     EXPECT_EQ(NerdTexture(), 0u);
 }
 

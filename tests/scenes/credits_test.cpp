@@ -12,7 +12,7 @@ protected:
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     }
 
-    static Colour FrameAt(float position) {
+    static Colour FrameAt(double position) {
         CreditsLatch = false;
         SetPosition(position);
         EXPECT_EQ(CreditsScene(), 1);
@@ -92,7 +92,7 @@ TEST_F(CreditsTest, OnlyThePositionEndsTheScene) {
 }
 
 TEST_F(CreditsTest, TheEndIs25468056Bytes) {
-    EXPECT_EQ(CreditsEnd, 25468056.0);
+    EXPECT_EQ(CreditsEnd, MusicTime::Bytes(25468056));
     FrameAt(25468054.0f);
     EXPECT_FALSE(CreditsLatch);
     FrameAt(25468056.0f);
@@ -100,33 +100,32 @@ TEST_F(CreditsTest, TheEndIs25468056Bytes) {
 }
 
 struct EndCase {
-    double end;
-    float position;
+    int64_t end;
+    int64_t position;
     bool ends;
 };
 
 class CreditsEndTest : public CreditsTest, public ::testing::WithParamInterface<EndCase> {
 protected:
     void TearDown() override {
-        CreditsEnd = 25468056.0;
+        CreditsEnd = MusicTime::Bytes(25468056);
         CreditsTest::TearDown();
     }
 };
 
-// The end is a double and the position is widened to meet it: an end between
-// two single-precision values is neither rounded to one of them nor cut to
-// a whole byte.
-TEST_P(CreditsEndTest, ThePositionIsComparedWithTheEndAsADouble) {
-    CreditsEnd = GetParam().end;
-    FrameAt(GetParam().position);
+// Every byte counts, past the 2^24 bytes a single-precision position holds
+// exactly: an end one byte on from the position has not come yet.
+TEST_P(CreditsEndTest, ThePositionIsComparedWithTheEndToTheByte) {
+    CreditsEnd = MusicTime::Bytes(GetParam().end);
+    FrameAt(static_cast<double>(GetParam().position));
     EXPECT_EQ(CreditsLatch, GetParam().ends) << "end " << GetParam().end << ", position " << GetParam().position;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, CreditsEndTest,
-    ::testing::Values(EndCase{25468056.5, 25468056.0f, false},  // as a float or a whole byte it would end here
-                      EndCase{25468057.0, 25468056.0f, false},  // as a float, 25468056: it would end here
-                      EndCase{25468055.5, 25468056.0f, true}, EndCase{25468056.0, 25468056.0f, true}),
+    ::testing::Values(EndCase{25468057, 25468056, false},  // as single precision both are 25468056: it would end
+                      EndCase{25468056, 25468055, false}, EndCase{25468055, 25468056, true},
+                      EndCase{25468056, 25468056, true}),
     [](const auto& info) { return "case_" + std::to_string(info.index); });
 
 }  // namespace

@@ -16,7 +16,7 @@ protected:
     }
 
     // One pass of the program's chain at a position: which scene drew, 0 when none did.
-    static int Pass(float position) {
+    static int Pass(double position) {
         SetPosition(position);
         return RunSceneChain();
     }
@@ -79,22 +79,22 @@ namespace {
 // When each picture is first on screen: the order the pictures are decoded
 // in, and the moment by which each must be ready.
 TEST(FirstMoments, AreTheStartsOfTheScenesAndSpansThatFirstShowEachPicture) {
-    const std::vector<float> moments = FirstMoments(BuiltInShow());
-    const std::pair<const char*, float> expected[] = {
-        {"qorlogo.jpg", 0.0f},
-        {"KX07.jpg", 3235176.0f},          {"Lyrics.png", 3235176.0f},
-        {"Dwip1.png", 3235176.0f},         {"Dwip2.png", 4155176.0f},
-        {"Nerd.jpg", 6905176.0f},          {"Demoscene.jpg", 8005176.0f},
-        {"DwipTuvrel.png", 9005176.0f},    {"Ass.jpg", 14005176.0f},
-        {"DwipVacation1.jpg", 16005176.0f}, {"DwipVacation2.jpg", 20505176.0f},
-        {"DwipVacation3.jpg", 21505176.0f}, {"VekCreds.jpg", 21727784.0f},
-        {"JubCreds.jpg", 22397784.0f},     {"SnurfelsCreds.jpg", 22997784.0f},
-        {"QuillackCreds.jpg", 23597784.0f}, {"ZephruntCreds.jpg", 24197784.0f},
-        {"SluttBilde.jpg", 24797784.0f},
+    const std::vector<MusicTime> moments = FirstMoments(BuiltInShow());
+    const std::pair<const char*, int64_t> expected[] = {
+        {"qorlogo.jpg", 0},
+        {"KX07.jpg", 3235176},          {"Lyrics.png", 3235176},
+        {"Dwip1.png", 3235176},         {"Dwip2.png", 4155176},
+        {"Nerd.jpg", 6905176},          {"Demoscene.jpg", 8005176},
+        {"DwipTuvrel.png", 9005176},    {"Ass.jpg", 14005176},
+        {"DwipVacation1.jpg", 16005176}, {"DwipVacation2.jpg", 20505176},
+        {"DwipVacation3.jpg", 21505176}, {"VekCreds.jpg", 21727784},
+        {"JubCreds.jpg", 22397784},     {"SnurfelsCreds.jpg", 22997784},
+        {"QuillackCreds.jpg", 23597784}, {"ZephruntCreds.jpg", 24197784},
+        {"SluttBilde.jpg", 24797784},
     };
     ASSERT_EQ(moments.size(), std::size(expected));
     for (const auto& [picture, moment] : expected) {
-        EXPECT_EQ(moments[static_cast<size_t>(BuiltInPicture(picture))], moment) << picture;
+        EXPECT_EQ(moments[static_cast<size_t>(BuiltInPicture(picture))], MusicTime::Bytes(moment)) << picture;
     }
 }
 

@@ -16,7 +16,7 @@ protected:
     }
 
     // One main-section frame at a position, as the frame loop would draw it.
-    static Colour FrameAt(float position) {
+    static Colour FrameAt(double position) {
         MainSectionLatch = false;
         SetPosition(position);
         EXPECT_EQ(MainSectionScene(), 1);
@@ -161,7 +161,7 @@ TEST_F(MainSectionTest, TheSwayingPictureFollowsTheSineOfTheSlowClock) {
                  {static_cast<float>(15.5 * M_PI), -1.0f, -0.3f}};
     for (const auto& c : cases) {
         StartGlRecording();
-        DrawPhotoLayer(9005176.0f, c.s);
+        DrawPhotoLayer(At(9005176), c.s);
         const auto t = Translations();
         ASSERT_EQ(t.size(), 1u);
         const float swing = static_cast<float>(std::sin(static_cast<double>(c.s)));
@@ -173,7 +173,7 @@ TEST_F(MainSectionTest, TheSwayingPictureFollowsTheSineOfTheSlowClock) {
     }
     // At the row's first frame it stands near x 0.864, y 0.259.
     StartGlRecording();
-    DrawPhotoLayer(9005176.0f, 9005176.0f / 200000.0f);
+    DrawPhotoLayer(At(9005176), 9005176.0f / 200000.0f);
     EXPECT_NEAR(Translations()[0].x, 0.864f, 0.01f);
     EXPECT_NEAR(Translations()[0].y, 0.259f, 0.01f);
 }
@@ -186,7 +186,7 @@ TEST_F(MainSectionTest, SinglePicturesStandWhereTheirRowsSay) {
                 {16005176.0f, 0.0f, 0.3f, -3.0f}, {20505176.0f, 0.0f, 0.3f, -3.0f}, {21505176.0f, 0.0f, 0.3f, -3.0f}};
     for (const auto& row : rows) {
         StartGlRecording();
-        DrawPhotoLayer(row.position, row.position / 200000.0f);
+        DrawPhotoLayer(At(row.position), row.position / 200000.0f);
         const auto t = Translations();
         ASSERT_EQ(t.size(), 1u) << row.position;
         EXPECT_EQ(t[0].x, row.x);
@@ -202,13 +202,13 @@ TEST_F(MainSectionTest, SinglePicturesStandWhereTheirRowsSay) {
 
 TEST_F(MainSectionTest, AlternationRowsDrawWhereThePhotoLayerStands) {
     StartGlRecording();
-    DrawPhotoLayer(4155176.0f, 20.0f);
+    DrawPhotoLayer(At(4155176), 20.0f);
     EXPECT_TRUE(Translations().empty());
     EXPECT_EQ(CountDraws(), 1);
     EXPECT_EQ(GlCalls()[0], "glBindTexture 3553 " + std::to_string(PictureTextureOf("Dwip2.png")));
     StartGlRecording();
-    DrawPhotoLayer(21805176.0f, 109.0f);
-    DrawPhotoLayer(3235175.75f, 16.0f);
+    DrawPhotoLayer(At(21805176), 109.0f);
+    DrawPhotoLayer(At(3235175), 16.0f);
     EXPECT_TRUE(GlCalls().empty()) << "no row: no clear, no alpha change, no drawing";
 }
 
@@ -262,9 +262,9 @@ TEST_P(MissingPictureTest, ShowsTheLayerBehind) {
     const MissingCase& c = GetParam();
     PaintTextureSet(255);  // an opaque lyrics sheet
     PictureTextureOf(c.picture) = 0;
-    OpeningLogoLatch = c.position >= OpeningLogoEnd;
-    MainSectionLatch = !OpeningLogoLatch || c.position >= MainSectionEnd;
-    CreditsLatch = c.position < MainSectionEnd;
+    OpeningLogoLatch = At(c.position) >= OpeningLogoEnd;
+    MainSectionLatch = !OpeningLogoLatch || At(c.position) >= MainSectionEnd;
+    CreditsLatch = At(c.position) < MainSectionEnd;
     SetPosition(c.position);
     ASSERT_TRUE(RunSceneChain());
     EXPECT_EQ(Pixel(c.x, c.y), c.behind);

@@ -63,10 +63,9 @@ protected:
         GlWindowTest::TearDown();
     }
 
-    static void SetPosition(float position) {
-        MusicPosition = position;
-        SlowClock = position / 200000.0f;
-    }
+    // The clock at a position in bytes; a fraction of a byte is not reached yet.
+    static void SetPosition(double position) { SetMusicClock(At(position)); }
+    static MusicTime At(double position) { return MusicTime::Bytes(static_cast<int64_t>(std::floor(position))); }
 
     // The colour at a pixel of the frame just drawn, counted from the bottom left.
     static Colour Pixel(int x, int y) {

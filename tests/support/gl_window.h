@@ -10,8 +10,8 @@
 
 #include "app/render_window.h"
 #include "media/graphics_setup.h"
-#include "media/show.h"
-#include "media/texture_set.h"
+#include "show/show.h"
+#include "pictures/texture_set.h"
 #include "tests/fakes/call_log.h"
 #include "tests/support/mp3_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 // SteadySeconds(): the audio layer's clock, which the recordings are timed by.
-#include "platform/bass/steady_seconds.h"
+#include "base/steady_seconds.h"
 
 class MonitorRecorder {
 public:

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "media/show.h"
+#include "show/show.h"
 
 struct PictureColour {
     uint8_t r, g, b;

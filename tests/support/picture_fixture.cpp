@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "media/png_encoder.h"
+#include "pictures/png_encoder.h"
 #include "tests/support/mp3_fixture.h"
 
 namespace {

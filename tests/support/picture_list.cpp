@@ -3,7 +3,7 @@
 // program loads.
 #include <cstdio>
 
-#include "media/show.h"
+#include "show/show.h"
 #include "tests/support/picture_colours.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "media.h"
-#include "media/show.h"
+#include "show/show.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "media.h"
-#include "media/png_encoder.h"
+#include "pictures/png_encoder.h"
 
 namespace {
 

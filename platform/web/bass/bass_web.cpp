@@ -4,14 +4,14 @@
 // context's clock less the output latency, in the native layer's unit
 // (bytes of 44.1 kHz 16-bit stereo), and its spectrum computed from the
 // decoded samples by the native layer's own FFT code.
-#include "bass.h"
+#include "audio/bass.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "spectrum.h"
+#include "audio/spectrum.h"
 
 EM_JS(int, WebAudioReady, (), {
     const music = Module["page"].music;

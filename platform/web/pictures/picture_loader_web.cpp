@@ -2,7 +2,7 @@
 // which turns photos upright by their EXIF orientation), while the page
 // loads; kept at the size the native program keeps them at, for the same
 // screen area, and handed over as the same RGBA rows from the bottom up.
-#include "media/picture_loader.h"
+#include "pictures/picture_loader.h"
 
 #include <emscripten.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "media/picture_area.h"
-#include "media/show.h"
-#include "media/show_file.h"
+#include "pictures/picture_area.h"
+#include "show/show.h"
+#include "show/show_file.h"
 
 // The size of a picture, or 0 with `problem` saying why there is none.
 EM_JS(int, WebPictureSize, (const char* path, int* width, int* height, char* problem, int problemBytes), {
@@ -61,7 +61,7 @@ EM_ASYNC_JS(void, WebWaitForPicture, (const char* path), {
 
 namespace {
 int PictureHeight = 600;
-std::vector<float> Moments;
+std::vector<MusicTime> Moments;
 bool Started = false;
 }
 
@@ -95,8 +95,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebPicturePaths() {
 // How many of those (the first) the show opens with: the page offers the
 // start once they are in.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebPicturesAtStart() {
-    const std::vector<float> moments = FirstMoments(CurrentShow());
-    return static_cast<int>(std::count_if(moments.begin(), moments.end(), [](float moment) { return moment <= 0.0f; }));
+    const std::vector<MusicTime> moments = FirstMoments(CurrentShow());
+    return static_cast<int>(
+        std::count_if(moments.begin(), moments.end(), [](MusicTime moment) { return moment <= MusicTime{}; }));
 }
 
 // The music file the page loads.
@@ -108,17 +109,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebMusicPath() {
 
 // The page has decoded every picture before the program starts: only the
 // reduction to the kept size is left, done when the picture is taken.
-void StartPictureDecoding(int pictureHeight, const std::vector<float>& moments, const std::vector<bool>&) {
+void StartPictureDecoding(int pictureHeight, const std::vector<MusicTime>& moments, const std::vector<bool>&) {
     if (!Started) {
         Started = true;
         PictureHeight = pictureHeight;
         Moments = moments;
-        Moments.resize(CurrentShow().pictures.size(), 0.0f);
+        Moments.resize(CurrentShow().pictures.size(), MusicTime{});
     }
 }
 
-float PictureMoment(int i) {
-    return i >= 0 && static_cast<size_t>(i) < Moments.size() ? Moments[static_cast<size_t>(i)] : 0.0f;
+MusicTime PictureMoment(int i) {
+    return i >= 0 && static_cast<size_t>(i) < Moments.size() ? Moments[static_cast<size_t>(i)] : MusicTime{};
 }
 
 std::string PictureFileProblem(int i) {

@@ -1,0 +1,106 @@
+#include "base/music_time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+MusicTime MusicTime::Seconds(double seconds) {
+    return Bytes(static_cast<int64_t>(std::llround(seconds * MusicBytesPerSecond)));
+}
+
+namespace {
+
+// Digits with at most one point (when allowed), and at least one digit.
+bool Plain(std::string_view part, bool point) {
+    if (part.empty() || part.size() > 12) {
+        return false;
+    }
+    bool digit = false;
+    bool seenPoint = false;
+    for (char c : part) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && point && !seenPoint) {
+            seenPoint = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+double Decimal(std::string_view digits) {
+    double whole = 0.0;
+    double scale = 0.0;
+    for (char c : digits) {
+        if (c == '.') {
+            scale = 1.0;
+            continue;
+        }
+        if (scale > 0.0) {
+            scale /= 10.0;
+            whole += (c - '0') * scale;
+        } else {
+            whole = whole * 10.0 + (c - '0');
+        }
+    }
+    return whole;
+}
+
+}  // namespace
+
+bool ParseMusicTime(std::string_view text, MusicTime* time) {
+    const size_t colon = text.find(':');
+    const bool hasMinutes = colon != std::string_view::npos;
+    const std::string_view minutesText = hasMinutes ? text.substr(0, colon) : std::string_view{};
+    const std::string_view secondsText = hasMinutes ? text.substr(colon + 1) : text;
+    if ((hasMinutes && !Plain(minutesText, false)) || !Plain(secondsText, true)) {
+        return false;
+    }
+    const double seconds = Decimal(secondsText);
+    if (hasMinutes && seconds >= 60.0) {
+        return false;
+    }
+    const double total = (hasMinutes ? Decimal(minutesText) * 60.0 : 0.0) + seconds;
+    if (total >= LongestMusicSeconds) {
+        return false;
+    }
+    *time = MusicTime::Seconds(total);
+    return true;
+}
+
+std::string FormatSeconds(double seconds, int decimals, TimeRounding rounding) {
+    const bool exact = decimals == ExactDecimals;
+    const int places = exact ? 6 : std::clamp(decimals, 0, 6);
+    int64_t unit = 1;
+    for (int i = 0; i < places; ++i) {
+        unit *= 10;
+    }
+    // Whole units of the last place, so that 59.99996 s never reads as 0:60.
+    const double scaled = std::max(0.0, seconds) * static_cast<double>(unit);
+    const int64_t units = static_cast<int64_t>(rounding == TimeRounding::Down ? std::floor(scaled + 1e-6)
+                                                                              : std::llround(scaled));
+    const int64_t perMinute = 60 * unit;
+    char text[64];
+    int length = std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(units / perMinute),
+                               static_cast<long long>(units % perMinute / unit));
+    if (places > 0) {
+        length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length), ".%0*lld", places,
+                                static_cast<long long>(units % unit));
+    }
+    std::string out(text, static_cast<size_t>(length));
+    if (exact) {
+        while (out.back() == '0') {
+            out.pop_back();
+        }
+        if (out.back() == '.') {
+            out.pop_back();
+        }
+    }
+    return out;
+}
+
+std::string FormatMusicTime(MusicTime time) {
+    // Microseconds bring back the very byte (one is 5.7 of them).
+    return FormatSeconds(time.seconds(), ExactDecimals);
+}

@@ -1,0 +1,38 @@
+// The textures of the show's pictures and the four blank ones.
+#pragma once
+
+#include <vector>
+
+#include "gl.h"
+
+#include "show/show.h"
+
+extern GLuint BlankTexture1;
+extern GLuint BlankTexture2;
+extern GLuint BlankTexture3;
+extern GLuint BlankTexture4;
+
+// The texture of each of the current show's pictures (0 until it is
+// uploaded, or when it cannot be shown), and its width over its height as
+// the file has it upright.
+extern std::vector<GLuint> PictureTextures;
+extern std::vector<float> PictureAspects;
+
+inline GLuint PictureTexture(int picture) {
+    const size_t i = static_cast<size_t>(picture);
+    return i < PictureTextures.size() ? PictureTextures[i] : 0;
+}
+
+inline float PictureAspect(int picture) {
+    const size_t i = static_cast<size_t>(picture);
+    return i < PictureAspects.size() ? PictureAspects[i] : 1.0f;
+}
+
+// The pictures, decoded for a picture area `pictureHeight` pixels high (those
+// due later follow between frames: UploadPictures), and the blank textures;
+// a picture that cannot be shown is named on standard error and keeps
+// texture 0. Needs the rendering context.
+void LoadTextureSet(int pictureHeight);
+// Forgets every name: called once the rendering context, and with it every
+// texture, is gone.
+void ReleaseTextureSet();

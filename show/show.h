@@ -1,0 +1,134 @@
+// The show: its music, its pictures and the three scenes' timeline, as data.
+// The built-in show is the presentation over data/; a show file gives a
+// maker's own. Times are music time (bytes of 44.1 kHz 16-bit stereo). No
+// OpenGL here: every program and tool can include it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/music_time.h"
+
+enum class DrawnBy { OpeningLogo, MainSection, PhotoSchedule, Credits };
+
+// Corners of a quad at z 0, in units; the texture spans it whole.
+struct Quad {
+    float left, bottom, right, top;
+    constexpr float Width() const { return right - left; }
+    constexpr float Height() const { return top - bottom; }
+};
+
+inline constexpr Quad UnitQuad{-1.0f, -1.0f, 1.0f, 1.0f};
+// The logo's tall quad rises through the view; the credits' wide one just overfills it.
+inline constexpr Quad LogoQuad{-1.0f, -1.0f, 1.0f, 4.0f};
+inline constexpr Quad CreditsQuad{-1.0f, -1.0f, 1.7f, 1.0f};
+
+inline constexpr float LogoDistance = 1.769f;
+inline constexpr float CreditsDistance = 2.41f;
+inline constexpr float BackgroundDistance = 1.8f;
+inline constexpr float LyricsDistance = 1.65f;
+// Where the main section's photo layer stands; `layer` rows are drawn there.
+inline constexpr float PhotoLayerDistance = 1.5f;
+
+// A file the show draws, with the quad it is drawn on and the nearest it is
+// ever drawn at (which sizes its decoding).
+struct ShowPicture {
+    std::string file;  // as the show names it
+    DrawnBy scene;
+    Quad quad;
+    float distance;
+};
+
+enum class Placement {
+    Layer,  // drawn where the photo layer stands
+    Own,    // clears depth and stands at its own translation
+    Sway,   // as Own, moved along its translation by sin(SlowClock)
+};
+
+// How a photo meets its square slot: stretched over it, cropped to fill it
+// from its centre, or whole between bands of what lies behind.
+enum class Fit { Stretch, Crop, Contain };
+
+// The logo, background or lyrics a show goes without.
+inline constexpr int NoPicture = -1;
+
+// No alpha call: the lyrics' reference stays in force.
+inline constexpr float NoAlphaReference = 0.0f;
+
+struct PhotoRow {
+    MusicTime start;  // inclusive
+    MusicTime end;    // exclusive
+    int picture;  // index into Show::pictures
+    Placement placement;
+    float x, y;
+    float distance;  // for own and sway; a layer row stands at the layer
+    float alphaReference;
+    Fit fit;
+};
+
+struct Slide {
+    MusicTime start;  // inclusive
+    MusicTime end;    // exclusive
+    int picture;
+};
+
+struct Show {
+    // Where the files it names are: the show file's folder, or "" for the
+    // data folder found at start-up.
+    std::string folder;
+    std::string music;
+    std::vector<ShowPicture> pictures;
+
+    struct LogoPart {
+        int picture;
+        MusicTime freeze;  // the logo stops rising here
+        MusicTime end;     // and the main section begins here
+        float riseDivisor;
+        float riseOffset;
+    } logo;
+
+    struct MainPart {
+        int background;
+        float shakeX;  // the spectrum's bin 1 times this pushes it right
+        float shakeY;  // bin 4 times this pushes it up
+        int lyrics;
+        float lyricsAlphaReference;
+        float lyricsScrollDivisor;
+        float lyricsScrollOffset;
+        MusicTime end;
+        std::vector<PhotoRow> photos;
+    } main;
+
+    struct CreditsPart {
+        std::vector<Slide> slides;
+        MusicTime end;
+    } credits;
+};
+
+// The presentation over data/, as it has always been.
+Show BuiltInShow();
+
+// The show the programs play: the built-in one until another is set.
+const Show& CurrentShow();
+// Makes `show` the current one and sets the scenes' ends from it.
+void SetCurrentShow(Show show);
+
+// The last part of a path: "data/Nerd.jpg" gives "Nerd.jpg".
+inline std::string FileName(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where a file the show names is found.
+std::string ShowFilePath(const Show& show, const std::string& file);
+std::string PicturePath(const Show& show, int picture);
+std::string MusicFilePath(const Show& show);
+
+// When each picture is first shown: from the start for the logo, with the
+// main section for its background and lyrics, at the start of its first span
+// for the photographs and the credits.
+std::vector<MusicTime> FirstMoments(const Show& show);
+
+// The pictures' indices in the order they are first needed by those moments;
+// at the same moment, in the show's order.
+std::vector<int> OrderOfNeed(const std::vector<MusicTime>& moments);

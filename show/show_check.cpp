@@ -1,0 +1,104 @@
+#include "show/show_check.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "base/log.h"
+#include "pictures/picture_decoder.h"
+#include "audio/music_pcm.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckedShow::Messages() const {
+    std::vector<std::string> messages;
+    for (const ShowProblem& problem : reading.problems) {
+        messages.push_back(FormatProblem(file, problem));
+    }
+    return messages;
+}
+
+CheckedShow CheckShowFile(const std::string& path) {
+    CheckedShow checked;
+    checked.file = path;
+    checked.reading = ReadShowFile(path);
+    ShowReading& reading = checked.reading;
+    if (!reading.problems.empty() && reading.show.pictures.empty()) {
+        return checked;  // the file itself could not be read
+    }
+    const Show& show = reading.show;
+    std::vector<ShowProblem> found;
+    std::string problem;
+    const std::string music = MusicFilePath(show);
+    checked.musicSeconds = MeasureMusic(music, &problem);
+    if (checked.musicSeconds < 0.0) {
+        found.push_back({reading.musicPlace, "the music " + music + ": " + problem});
+    } else {
+        const MusicTime musicEnd = MusicTime::Seconds(checked.musicSeconds);
+        for (const ShowMoment& moment : reading.moments) {
+            if (moment.time > musicEnd) {
+                found.push_back({moment.place, moment.what + " " + FormatMusicTime(moment.time) +
+                                                   " is after the music's end, " + FormatMusicTime(musicEnd)});
+            }
+        }
+    }
+    for (size_t i = 0; i < show.pictures.size(); ++i) {
+        const std::string picture = PicturePath(show, static_cast<int>(i));
+        std::string wrong = CheckPictureFile(picture);
+        if (wrong.empty()) {
+            continue;
+        }
+        if (!Exists(picture)) {
+            wrong = "missing";
+        }
+        const bool kept = i < reading.picturesKept.size() && reading.picturesKept[i];
+        found.push_back({reading.picturePlaces[i], "the picture " + picture + (kept ? " (the built-in show's, which this file keeps)" : "") + ": " + wrong});
+    }
+    reading.problems.insert(reading.problems.end(), found.begin(), found.end());
+    SortByPlace(&reading.problems);
+    return checked;
+}
+
+std::string ShowSummary(const CheckedShow& checked) {
+    const Show& show = checked.reading.show;
+    return checked.file + ": " + std::to_string(show.pictures.size()) + " pictures, " +
+           std::to_string(show.main.photos.size()) + " photo rows, " + std::to_string(show.credits.slides.size()) +
+           " slides, ends at " + FormatMusicTime(show.credits.end) + "; music " +
+           FormatMusicTime(MusicTime::Seconds(checked.musicSeconds)) + " (" + MusicFilePath(show) + ")";
+}
+
+std::string ShowFileInUse;
+
+bool UseShow(const std::string& path, std::string* firstProblem) {
+    std::string file = path;
+    if (file.empty()) {
+        if (!Exists("show.toml")) {
+            return true;  // the built-in show, over the data folder found
+        }
+        file = "show.toml";
+    }
+    const CheckedShow checked = CheckShowFile(file);
+    const std::vector<std::string> messages = checked.Messages();
+    if (!messages.empty()) {
+        for (const std::string& message : messages) {
+            LogBare(message);
+        }
+        *firstProblem = messages.front();
+        if (messages.size() > 1) {
+            *firstProblem += "\n\n(" + std::to_string(messages.size() - 1) + " more on standard error)";
+        }
+        return false;
+    }
+    SetCurrentShow(checked.reading.show);
+    ShowFileInUse = file;
+    return true;
+}

@@ -1,0 +1,30 @@
+// A show checked whole before it plays: the file itself, then every file it
+// names and every moment against the music's length. What the player, the
+// capture and --check share.
+#pragma once
+
+#include <string>
+
+#include "show/show_file.h"
+
+struct CheckedShow {
+    ShowReading reading;
+    std::string file;             // the show file, as given
+    double musicSeconds = -1.0;   // -1: not measured
+    // Every problem as "FILE:LINE:COLUMN: what is wrong".
+    std::vector<std::string> Messages() const;
+};
+
+// Reads the show file at `path` and checks every file it names.
+CheckedShow CheckShowFile(const std::string& path);
+
+// "N pictures, M photo rows, K slides, ends at m:ss.s; music m:ss.s".
+std::string ShowSummary(const CheckedShow& checked);
+
+// The show for the player and the capture: the file at `path` when one is
+// given, else show.toml in the working directory when there is one, else the
+// built-in show. A show with problems is not made current: false, with every
+// problem on standard error and the first in `firstProblem`.
+bool UseShow(const std::string& path, std::string* firstProblem);
+// The show file UseShow made current, as given; "" for the built-in show.
+extern std::string ShowFileInUse;
