@@ -12,14 +12,13 @@
 #include "decode_channel.h"
 #include "decoded_stream.h"
 #include "playback.h"
+#include "silent_clock.h"
 #include "base/steady_seconds.h"
 
 namespace {
 
 // Positions count bytes of 44.1 kHz 16-bit stereo, whatever the file's format.
 const QWORD BytesPerFrame = PcmSource::BytesPerFrame;
-// The silent clock of a stream that could not be created.
-const double SilentBytesPerSecond = PcmSource::Rate * BytesPerFrame;
 
 bool initialised = false;
 std::unique_ptr<DecodedStream> stream;
@@ -27,10 +26,7 @@ HSTREAM streamHandle = 0;
 std::map<HSTREAM, std::unique_ptr<DecodeChannel>> decodeChannels;
 HSTREAM nextHandle = 0x10001;
 
-bool silentClockRunning = false;
-double silentClockStart = 0.0;
-bool silentClockPaused = false;
-QWORD silentClockHeld = 0;  // where a paused silent clock stands
+SilentClock silentClock;
 
 DecodedStream* Find(DWORD handle) {
     return stream && handle != 0 && handle == streamHandle ? stream.get() : nullptr;
@@ -41,11 +37,6 @@ DecodeChannel* FindDecoding(DWORD handle) {
     return found != decodeChannels.end() ? found->second.get() : nullptr;
 }
 
-void StartSilentClock(QWORD pos) {
-    silentClockRunning = true;
-    silentClockPaused = false;
-    silentClockStart = SteadySeconds() - static_cast<double>(pos) / SilentBytesPerSecond;
-}
 
 HSTREAM CreateDecodeChannel(const char* path, DWORD flags) {
     auto created = std::make_unique<DecodeChannel>();
@@ -106,9 +97,7 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD le
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     if (handle == 0) {
         // No stream: a silent clock keeps the pictures on their timeline.
-        if (!silentClockRunning || restart || silentClockPaused) {
-            StartSilentClock(restart || !silentClockRunning ? 0 : silentClockHeld);
-        }
+        silentClock.Play(restart != FALSE, SteadySeconds());
         return FALSE;
     }
     DecodedStream* s = Find(handle);
@@ -130,10 +119,7 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
 BOOL BASS_ChannelPause(DWORD handle) {
     if (handle == 0) {
         // The silent clock of a missing stream pauses all the same.
-        if (silentClockRunning && !silentClockPaused) {
-            silentClockHeld = BASS_ChannelGetPosition(0);
-            silentClockPaused = true;
-        }
+        silentClock.Pause(SteadySeconds());
         return FALSE;
     }
     DecodedStream* s = Find(handle);
@@ -148,11 +134,7 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos) {
     if (handle == 0) {
         // The silent clock of a missing stream counts from here, so that the
         // time spent on the boxes that told of it is not lost.
-        if (silentClockPaused) {
-            silentClockHeld = pos / BytesPerFrame * BytesPerFrame;
-        } else if (silentClockRunning) {
-            StartSilentClock(pos);
-        }
+        silentClock.Place(static_cast<double>(pos / BytesPerFrame) / PcmSource::Rate, SteadySeconds());
         return FALSE;
     }
     if (DecodeChannel* d = FindDecoding(handle)) {
@@ -167,14 +149,7 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos) {
 
 QWORD BASS_ChannelGetPosition(DWORD handle) {
     if (handle == 0) {
-        if (!silentClockRunning) {
-            return 0;
-        }
-        if (silentClockPaused) {
-            return silentClockHeld;
-        }
-        const double bytes = (SteadySeconds() - silentClockStart) * SilentBytesPerSecond;
-        return static_cast<QWORD>(bytes / BytesPerFrame) * BytesPerFrame;
+        return static_cast<QWORD>(silentClock.Frames(SteadySeconds())) * BytesPerFrame;
     }
     if (DecodeChannel* d = FindDecoding(handle)) {
         return static_cast<QWORD>(d->Position()) * BytesPerFrame;
@@ -210,8 +185,7 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
 }
 
 BOOL BASS_Free() {
-    silentClockRunning = false;
-    silentClockPaused = false;
+    silentClock.Stop();
     decodeChannels.clear();
     if (!initialised) {
         return FALSE;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/silent_clock.h"
 #include "audio/spectrum.h"
 
 EM_JS(int, WebAudioReady, (), {
@@ -97,9 +98,7 @@ const HSTREAM TheStream = 0x10001;
 
 bool Initialised = false;
 bool StreamOpen = false;
-bool SilentClockRunning = false;
-double SilentClockStart = 0.0;
-double SilentClockHeld = -1.0;  // seconds a paused silent clock stands at
+SilentClock Silent;
 float Window[Spectrum512::Size];
 
 QWORD BytesOf(double seconds) {
@@ -131,12 +130,7 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD le
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     if (handle == 0) {
         // No stream: a silent clock keeps the pictures on their timeline.
-        const double from = SilentClockHeld >= 0.0 && !restart ? SilentClockHeld : 0.0;
-        if (!SilentClockRunning || restart || SilentClockHeld >= 0.0) {
-            SilentClockRunning = true;
-            SilentClockStart = WebSeconds() - from;
-            SilentClockHeld = -1.0;
-        }
+        Silent.Play(restart != FALSE, WebSeconds());
         return FALSE;
     }
     if (handle != TheStream || !StreamOpen) {
@@ -149,9 +143,7 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
 
 BOOL BASS_ChannelPause(DWORD handle) {
     if (handle == 0) {
-        if (SilentClockRunning && SilentClockHeld < 0.0) {
-            SilentClockHeld = WebSeconds() - SilentClockStart;
-        }
+        Silent.Pause(WebSeconds());
         return FALSE;
     }
     if (handle != TheStream || !StreamOpen || WebMusicHeld() >= 0.0) {
@@ -165,11 +157,7 @@ BOOL BASS_ChannelPause(DWORD handle) {
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos) {
     const double seconds = static_cast<double>(pos / BytesPerFrame) / FramesPerSecond;
     if (handle == 0) {
-        if (SilentClockHeld >= 0.0) {
-            SilentClockHeld = seconds;
-        } else if (SilentClockRunning) {
-            SilentClockStart = WebSeconds() - seconds;
-        }
+        Silent.Place(seconds, WebSeconds());
         return FALSE;
     }
     if (handle != TheStream || !StreamOpen || pos / BytesPerFrame > static_cast<QWORD>(WebMusicFrames())) {
@@ -186,10 +174,7 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos) {
 namespace {
 QWORD Position(DWORD handle) {
     if (handle == 0) {
-        if (SilentClockHeld >= 0.0) {
-            return BytesOf(SilentClockHeld);
-        }
-        return SilentClockRunning ? BytesOf(WebSeconds() - SilentClockStart) : 0;
+        return static_cast<QWORD>(Silent.Frames(WebSeconds())) * BytesPerFrame;
     }
     if (handle != TheStream || !StreamOpen) {
         return static_cast<QWORD>(-1);
@@ -225,7 +210,7 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
 }
 
 BOOL BASS_Free() {
-    SilentClockRunning = false;
+    Silent.Stop();
     if (!Initialised) {
         return FALSE;
     }

@@ -8,11 +8,11 @@
 #include <emscripten.h>
 
 #include <cstring>
-#include <deque>
 #include <map>
 #include <string>
 
 #include "gl.h"
+#include "message_queue.h"
 
 struct HWND__ {
     WNDPROC proc = nullptr;
@@ -72,7 +72,6 @@ HICON__ Cursor;
 HGLRC__ Context;
 std::map<std::string, WNDPROC> Classes;
 HWND__* Window = nullptr;
-std::deque<MSG> Queue;
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return window && window->proc ? window->proc(window, message, wParam, lParam) : 0;
@@ -150,8 +149,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
     WebCloseWindow();
     delete window->dc;
     delete window;
+    ForgetWindowMessages(window);
     Window = nullptr;
-    Queue.clear();
     return TRUE;
 }
 
@@ -175,7 +174,7 @@ HWND WINAPI SetFocus(HWND window) {
     return window;
 }
 
-BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
+BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
     if (!msg) {
         return FALSE;
     }
@@ -183,16 +182,9 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
     unsigned wParam = 0;
     int lParam = 0;
     while (Window && WebNextEvent(&message, &wParam, &lParam)) {
-        Queue.push_back(MSG{Window, message, wParam, lParam, 0, {0, 0}});
+        QueueMessage(MSG{Window, message, wParam, lParam, 0, {0, 0}});
     }
-    if (Queue.empty()) {
-        return FALSE;
-    }
-    *msg = Queue.front();
-    if (remove & PM_REMOVE) {
-        Queue.pop_front();
-    }
-    return TRUE;
+    return TakeQueuedMessage(msg, window, first, last, remove) ? TRUE : FALSE;
 }
 
 BOOL WINAPI TranslateMessage(const MSG*) {
@@ -211,7 +203,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) 
 }
 
 void WINAPI PostQuitMessage(int code) {
-    Queue.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(code), 0, 0, {0, 0}});
+    QueueMessage(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(code), 0, 0, {0, 0}});
 }
 
 int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {

@@ -2,17 +2,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-
+#include "../message_queue.h"
 #include "stop_signals.h"
 #include "win32_sdl.h"
 
 namespace {
 
-std::deque<MSG>& Queue() {
-    static std::deque<MSG> queue;
-    return queue;
-}
 
 // Where input without a window of its own goes: the focused window, else the first one.
 HWND InputWindow() {
@@ -130,15 +125,6 @@ void TranslateEvent(const SDL_Event& event) {
     }
 }
 
-bool Matches(const MSG& msg, HWND hWnd, UINT first, UINT last) {
-    if (hWnd && msg.hwnd != hWnd) {
-        return false;
-    }
-    if (first == 0 && last == 0) {
-        return true;
-    }
-    return msg.message >= first && msg.message <= last;
-}
 
 }  // namespace
 
@@ -169,14 +155,7 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.time = SDL_GetTicks();
-    Queue().push_back(msg);
-}
-
-void DropMessagesFor(HWND window) {
-    auto& queue = Queue();
-    for (auto it = queue.begin(); it != queue.end();) {
-        it = it->hwnd == window ? queue.erase(it) : it + 1;
-    }
+    QueueMessage(msg);
 }
 
 }  // namespace win32sdl
@@ -198,17 +177,7 @@ BOOL WINAPI PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
             TranslateEvent(event);
         }
     }
-    auto& queue = Queue();
-    for (auto it = queue.begin(); it != queue.end(); ++it) {
-        if (Matches(*it, hWnd, wMsgFilterMin, wMsgFilterMax)) {
-            *lpMsg = *it;
-            if (wRemoveMsg & PM_REMOVE) {
-                queue.erase(it);
-            }
-            return TRUE;
-        }
-    }
-    return FALSE;
+    return TakeQueuedMessage(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg) ? TRUE : FALSE;
 }
 
 BOOL WINAPI TranslateMessage(const MSG*) {

@@ -57,8 +57,6 @@ bool IsDeviceContext(HDC dc);
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Appends a message to the thread's queue.
 void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Drops queued messages addressed to a window that is gone.
-void DropMessagesFor(HWND window);
 
 // Marks the window active or not and tells it, as Win32 does on focus changes.
 void SetActive(HWND window, bool active, bool post);

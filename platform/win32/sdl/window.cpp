@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../message_queue.h"
 #include "win32_sdl.h"
 
 namespace {
@@ -190,7 +191,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     if (hWnd->active) {
         SDL_EnableScreenSaver();
     }
-    win32sdl::DropMessagesFor(hWnd);
+    ForgetWindowMessages(hWnd);
     SDL_DestroyWindow(hWnd->sdl);
     delete hWnd->dc;
     auto& windows = Windows();
