@@ -88,13 +88,15 @@ position() {
   echo $(( $(size) - MUSIC_START ))
 }
 
-# shot NAME BYTES: a screenshot once the music has played that many bytes.
+# shot NAME BYTES: a screenshot once the music has played that many bytes;
+# SHOT_AT is when it had (before the screenshot, whose time varies with load).
 shot() {
   for _ in $(seq 3000); do
     [ "$(position)" -ge "$2" ] && break
     kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before $1; stderr: $(cat "$WORK/err")"
     sleep 0.02
   done
+  SHOT_AT=$(date +%s.%N)
   import -window root "$WORK/$1.png" || fail "no screenshot $1"
 }
 
@@ -212,9 +214,9 @@ music_formats)
     start_program
     id=$(main_window) || exit 1
     shot "$format-1s" 176400
-    from=$(date +%s.%N)
+    from=$SHOT_AT
     shot "$format-6s" 1058400
-    took=$(awk -v s="$from" -v n="$(date +%s.%N)" 'BEGIN { printf "%.2f", n - s }')
+    took=$(awk -v s="$from" -v n="$SHOT_AT" 'BEGIN { printf "%.2f", n - s }')
     awk -v t="$took" 'BEGIN { exit !(t > 4.5 && t < 5.5) }' || fail "$format: 5 s of music took $took s"
     messages | grep -q "^ERROR" && fail "$format: $(messages)"
     xdotool key --window "$id" Escape
