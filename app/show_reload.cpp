@@ -183,6 +183,8 @@ private:
         }
         std::vector<GLuint> textures(show.pictures.size(), 0);
         std::vector<float> aspects(show.pictures.size(), 1.0f);
+        std::vector<bool> transparency(show.pictures.size(), false);
+        std::vector<GLuint> backdrops(show.pictures.size(), 0);
         std::vector<bool> kept(show.pictures.size(), false);
         std::vector<bool> used(old.pictures.size(), false);
         int decoded = 0;
@@ -196,11 +198,14 @@ private:
                 const ShowPicture& now = show.pictures[i];
                 const auto was = applied.find(path);
                 if (PictureTexture(found->second) != 0 && !used[j] && was != applied.end() && stamp != stamps.end() &&
-                    was->second == stamp->second && SameQuad(before.quad, now.quad) && before.distance == now.distance) {
+                    was->second == stamp->second && SameQuad(before.quad, now.quad) && before.distance == now.distance &&
+                    before.blended == now.blended && before.backdrop == now.backdrop) {
                     kept[i] = true;
                     used[j] = true;
                     textures[i] = PictureTexture(found->second);
                     aspects[i] = PictureAspect(found->second);
+                    transparency[i] = PictureTransparent(found->second);
+                    backdrops[i] = BackdropTexture(found->second);
                 }
             }
             decoded += kept[i] ? 0 : 1;
@@ -218,10 +223,16 @@ private:
             if (!used[j] && texture != 0) {
                 glDeleteTextures(1, &texture);
             }
+            GLuint backdrop = BackdropTexture(static_cast<int>(j));
+            if (!used[j] && backdrop != 0) {
+                glDeleteTextures(1, &backdrop);
+            }
         }
         SetCurrentShow(show);
         PictureTextures = textures;
         PictureAspects = aspects;
+        PictureTransparency = transparency;
+        BackdropTextures = backdrops;
         StartPictureDecoding(pictureHeight, FirstMoments(CurrentShow()), kept);
         RestartPictureUploads(kept);
         DecodeInBackground();

@@ -31,14 +31,14 @@ set(SHOW_CHECK_SOURCES show/show_check.cpp)
 set(PICTURE_AREA_SOURCES pictures/picture_area.cpp)
 set(PICTURE_DECODING_SOURCES pictures/picture_decoder.cpp pictures/jpeg_picture.cpp pictures/png_picture.cpp
   pictures/picture_pixels.cpp pictures/picture_loader.cpp)
-set(TEXTURE_SOURCES pictures/texture_set.cpp pictures/picture_upload.cpp)
+set(TEXTURE_SOURCES pictures/texture_set.cpp pictures/picture_upload.cpp pictures/texture_pixels.cpp)
 # media/: the music started and its clock sampled every frame; the
 # off-screen target and the fixed drawing state.
 set(MUSIC_CLOCK_SOURCES media/music_clock.cpp)
 set(MUSIC_SOURCES media/music.cpp)
 set(GRAPHICS_SOURCES media/graphics_setup.cpp)
 # scenes/: the three scenes, the photo schedule, their chain and the view.
-set(SCENE_SOURCES scenes/opening_logo.cpp scenes/main_section.cpp scenes/photo_schedule.cpp scenes/fitted_picture.cpp
+set(SCENE_SOURCES scenes/opening_logo.cpp scenes/main_section.cpp scenes/photo_schedule.cpp scenes/photo_looks.cpp scenes/backdrop.cpp scenes/fitted_picture.cpp
   scenes/credits.cpp scenes/scene_chain.cpp scenes/presentation_state.cpp scenes/frame_grid.cpp scenes/view.cpp)
 # app/: the window and its title, the frame loop and its timer, the maker's
 # controls, the show read again on change (the native builds; the browser

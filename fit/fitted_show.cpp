@@ -67,6 +67,36 @@ private:
     std::map<std::pair<const ShowKey*, size_t>, std::string> comments;
 };
 
+// Half a beat at the music's usual tempo, to the millisecond.
+float CrossfadeSeconds(const BeatGrid& grid) {
+    std::vector<double> periods;
+    for (size_t i = 1; i < grid.beats.size(); ++i) {
+        periods.push_back(grid.beats[i] - grid.beats[i - 1]);
+    }
+    if (periods.empty()) {
+        return 0.25f;
+    }
+    std::nth_element(periods.begin(), periods.begin() + static_cast<long>(periods.size() / 2), periods.end());
+    const double half = std::clamp(periods[periods.size() / 2] / 2.0, 0.1, 1.0);
+    return static_cast<float>(std::round(half * 1000.0) / 1000.0);
+}
+
+// A photo as a made slideshow shows it: a wide one filling the frame, a tall
+// one whole over its blurred backdrop; each moving unlike the one before;
+// each but the first cross-fading in, centred on its beat.
+void MadeLook(PhotoRow* row, const FolderPhoto& photo, size_t index, float crossfade) {
+    const bool tall = photo.aspect > 0.0f && photo.aspect < 1.0f;
+    row->fit = tall ? Fit::Contain : Fit::Fill;
+    static const Motion wide[] = {Motion::ZoomIn, Motion::PanLeft, Motion::ZoomOut, Motion::PanRight,
+                                  Motion::ZoomIn, Motion::PanUp,   Motion::ZoomOut, Motion::PanDown};
+    static const Motion upright[] = {Motion::ZoomIn, Motion::ZoomOut};
+    row->motion = tall ? upright[index % 2] : wide[index % 8];
+    if (index > 0) {
+        row->transition = Transition::Crossfade;
+        row->transitionSeconds = crossfade;
+    }
+}
+
 // The beats a unit (a bar, or a beat) spans, and its name.
 struct Unit {
     int beats;
@@ -212,10 +242,17 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
     show.main.lyrics = text.Picture(Named(request.folder.lyrics, request));
     text.OnBeat(ShowTable::Main, "end", 0, static_cast<size_t>(creditsStart));
     show.main.photos.clear();
+    const float crossfade = CrossfadeSeconds(grid);
+    if (!request.plain) {
+        show.main.backdrop = Backdrop::Blur;
+    }
     for (size_t i = 0; i < count; ++i) {
         PhotoRow row = DefaultPhotoRow();
         row.picture = text.Picture(Named(request.folder.photos[i].path, request));
         row.fit = Fit::Contain;
+        if (!request.plain) {
+            MadeLook(&row, request.folder.photos[i], i, crossfade);
+        }
         show.main.photos.push_back(row);
         text.Comment(ShowTable::Photos, "picture", i,
                      request.folder.photos[i].taken.empty() ? "" : "taken " + request.folder.photos[i].taken);

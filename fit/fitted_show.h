@@ -22,6 +22,9 @@ struct FitRequest {
     std::vector<FolderPhoto> credits;  // the pictures of the folder's credits/, in order
     int beatsPerPhoto = 0;             // asked for; 0: as many as fill the main section
     int barsPerPhoto = 0;
+    // Photos still, whole and cut on their beats, over black: no fill,
+    // motion, crossfades or blurred backdrop.
+    bool plain = false;
 };
 
 struct FittedShow {

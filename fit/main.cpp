@@ -144,6 +144,7 @@ int FitCommand(const FitOptions& options) {
     request.showFile = options.out.empty() ? "show.toml" : options.out;
     request.beatsPerPhoto = options.beats;
     request.barsPerPhoto = options.bars;
+    request.plain = options.plain;
     if (RefusedToReplace(request.showFile, options.overwrite)) {
         return 1;
     }

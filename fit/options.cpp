@@ -45,6 +45,8 @@ bool ParseFitOptions(int argc, char** argv, FitOptions* options, std::string* er
             options->version = true;
         } else if (arg == "--overwrite") {
             options->overwrite = true;
+        } else if (arg == "--plain") {
+            options->plain = true;
         } else if (arg == "--music") {
             if (!value(&options->music)) return false;
         } else if (arg == "--photos") {

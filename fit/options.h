@@ -11,6 +11,7 @@ struct FitOptions {
     int beats = 0;
     int bars = 0;
     bool overwrite = false;
+    bool plain = false;
     bool help = false;
     bool version = false;
 };

@@ -129,7 +129,9 @@ bool ReadPhotoFolder(const std::string& folder, PhotoFolder* out, std::string* p
             }
             continue;
         }
-        out->photos.push_back({path, file.filename().string(), DateTaken(path)});
+        // Decoded as small as the decoder can, for the shape alone.
+        const float aspect = DecodePicture(path, ScreenArea{16, 16}).aspect;
+        out->photos.push_back({path, file.filename().string(), DateTaken(path), aspect});
     }
     // Dated photos first, oldest first; then the rest; names break ties.
     std::sort(out->photos.begin(), out->photos.end(), [](const FolderPhoto& a, const FolderPhoto& b) {

@@ -10,6 +10,7 @@ struct FolderPhoto {
     std::string path;   // as found: the folder's path joined with the name
     std::string name;
     std::string taken;  // "YYYY:MM:DD HH:MM:SS" from EXIF, or "" when it has none
+    float aspect = 0.0f;  // its width over its height, upright; 0 when unknown
 };
 
 struct PhotoFolder {

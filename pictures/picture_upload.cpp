@@ -14,6 +14,7 @@
 #include "pictures/picture_loader.h"
 #include "show/show.h"
 #include "pictures/texture_set.h"
+#include "pictures/texture_pixels.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct Upload {
     DecodedPicture pixels;
     GLuint texture = 0;
     int rows = 0;  // uploaded so far
+    bool premultiply = false;  // band by band, as each is uploaded
 };
 
 GLint MaxSide = 0;
@@ -43,6 +45,26 @@ std::vector<bool> Settled;  // uploaded, or never to be
 // The pictures in the order the show first needs them.
 std::vector<int> NeedOrder;
 Upload Current;
+
+// The blurred copy the backdrop draws behind picture i: small, so made and
+// uploaded at once.
+void MakeBackdrop(int i, const DecodedPicture& picture) {
+    const SmallPicture small = BlurredCopy(picture.pixels.data(), picture.width, picture.height);
+    if (small.width == 0 || static_cast<size_t>(i) >= BackdropTextures.size()) {
+        return;
+    }
+    GLuint& texture = BackdropTextures[static_cast<size_t>(i)];
+    if (texture == 0) {
+        glGenTextures(1, &texture);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, small.width, small.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 small.rgba.data());
+}
 
 // Starts picture i's texture, or settles it with nothing to show: what is
 // wrong with it is told on standard error.
@@ -65,7 +87,12 @@ void Begin(int i, DecodedPicture picture) {
         ReportPicture(i, picture.problem + "; shown as far as it decodes");
     }
     Settled[i] = false;
+    const ShowPicture& use = CurrentShow().pictures[static_cast<size_t>(i)];
+    if (use.backdrop) {
+        MakeBackdrop(i, picture);
+    }
     Current = Upload{i, std::move(picture), 0, 0};
+    Current.premultiply = use.blended && Current.pixels.transparent;
     glGenTextures(1, &Current.texture);
     glBindTexture(GL_TEXTURE_2D, Current.texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -85,20 +112,27 @@ void Continue(double deadline) {
     if (Current.picture < 0) {
         return;
     }
-    const DecodedPicture& pixels = Current.pixels;
+    DecodedPicture& pixels = Current.pixels;
     const size_t rowBytes = static_cast<size_t>(pixels.width) * 4;
     const int band = static_cast<int>(std::max<size_t>(1, BandBytes / rowBytes));
     glBindTexture(GL_TEXTURE_2D, Current.texture);
     while (Current.rows < pixels.height && Now() < deadline) {
         const int rows = std::min(band, pixels.height - Current.rows);
+        uint8_t* first = pixels.pixels.data() + rowBytes * static_cast<size_t>(Current.rows);
+        if (Current.premultiply) {
+            PremultiplyRows(first, static_cast<size_t>(pixels.width) * static_cast<size_t>(rows));
+        }
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, Current.rows, pixels.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                        pixels.pixels.data() + rowBytes * static_cast<size_t>(Current.rows));
+                        first);
         Current.rows += rows;
     }
     if (Current.rows == pixels.height) {
         PictureTextures[static_cast<size_t>(Current.picture)] = Current.texture;
         if (pixels.aspect > 0.0f) {
             PictureAspects[static_cast<size_t>(Current.picture)] = pixels.aspect;
+        }
+        if (static_cast<size_t>(Current.picture) < PictureTransparency.size()) {
+            PictureTransparency[static_cast<size_t>(Current.picture)] = pixels.transparent;
         }
         Settled[Current.picture] = true;
         Current = Upload{};

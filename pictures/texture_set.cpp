@@ -11,6 +11,8 @@ GLuint BlankTexture4 = 0;
 
 std::vector<GLuint> PictureTextures;
 std::vector<float> PictureAspects;
+std::vector<bool> PictureTransparency;
+std::vector<GLuint> BackdropTextures;
 
 namespace {
 
@@ -34,6 +36,8 @@ void LoadTextureSet(int pictureHeight) {
     StartPictureDecoding(pictureHeight);
     PictureTextures.assign(CurrentShow().pictures.size(), 0);
     PictureAspects.assign(CurrentShow().pictures.size(), 1.0f);
+    PictureTransparency.assign(CurrentShow().pictures.size(), false);
+    BackdropTextures.assign(CurrentShow().pictures.size(), 0);
     UploadStartPictures();
 
     for (GLuint* blank : BlankTextures) {
@@ -54,6 +58,7 @@ void ReleaseTextureSet() {
     // storage with it; no OpenGL call may be made now. Only the names remain
     // to let go, and any decoding not yet taken.
     PictureTextures.assign(PictureTextures.size(), 0);
+    BackdropTextures.assign(BackdropTextures.size(), 0);
     for (GLuint* blank : BlankTextures) {
         *blank = 0;
     }

@@ -17,6 +17,10 @@ extern GLuint BlankTexture4;
 // the file has it upright.
 extern std::vector<GLuint> PictureTextures;
 extern std::vector<float> PictureAspects;
+// Whether each has an alpha that is not opaque throughout; and the blurred
+// copy of each picture the show draws behind it (0 when none is made).
+extern std::vector<bool> PictureTransparency;
+extern std::vector<GLuint> BackdropTextures;
 
 inline GLuint PictureTexture(int picture) {
     const size_t i = static_cast<size_t>(picture);
@@ -26,6 +30,16 @@ inline GLuint PictureTexture(int picture) {
 inline float PictureAspect(int picture) {
     const size_t i = static_cast<size_t>(picture);
     return i < PictureAspects.size() ? PictureAspects[i] : 1.0f;
+}
+
+inline bool PictureTransparent(int picture) {
+    const size_t i = static_cast<size_t>(picture);
+    return i < PictureTransparency.size() && PictureTransparency[i];
+}
+
+inline GLuint BackdropTexture(int picture) {
+    const size_t i = static_cast<size_t>(picture);
+    return i < BackdropTextures.size() ? BackdropTextures[i] : 0;
 }
 
 // The pictures, decoded for a picture area `pictureHeight` pixels high (those

@@ -36,6 +36,21 @@ inline void DrawPicture(int picture) {
     DrawTexturedQuad(PictureTexture(picture), CurrentShow().pictures[static_cast<size_t>(picture)].quad);
 }
 
-// A photo fitted to its quad: stretched, cropped from its centre to fill it,
-// or whole and centred with the rest of the quad left undrawn.
+// A picture fitted to a quad: the quad it is drawn on and the part of its
+// texture drawn there.
+struct PlacedPicture {
+    Quad quad;
+    float s0 = 0.0f, t0 = 0.0f, s1 = 1.0f, t1 = 1.0f;
+};
+
+// Stretched over the quad, cropped from its centre to fill it (`crop`, and
+// `fill` once given the frame as its quad), or whole and centred with the
+// rest of the quad left undrawn.
+PlacedPicture FitPicture(const Quad& quad, float pictureAspect, Fit fit);
+
+// A photo fitted to its own quad.
 void DrawFittedPicture(int picture, Fit fit);
+
+// The part of the plane at `distance` the view sees, centred on its axis,
+// for a view of that width over height.
+Quad FrameAt(float distance, float aspect);

@@ -1,23 +1,32 @@
 #include "scenes/draw_picture.h"
 
-void DrawFittedPicture(int picture, Fit fit) {
-    const Quad& quad = CurrentShow().pictures[static_cast<size_t>(picture)].quad;
+PlacedPicture FitPicture(const Quad& quad, float pictureAspect, Fit fit) {
     // How much wider than the quad the picture is, shape for shape.
-    const float wider = PictureAspect(picture) / (quad.Width() / quad.Height());
+    const float wider = pictureAspect / (quad.Width() / quad.Height());
     if (fit == Fit::Stretch || wider == 1.0f || !(wider > 0.0f)) {
-        DrawTexturedQuad(PictureTexture(picture), quad);
-        return;
+        return {quad};
     }
-    if (fit == Fit::Crop) {
+    if (fit == Fit::Crop || fit == Fit::Fill) {
         // The middle of the longer side.
         const float s = wider > 1.0f ? 0.5f / wider : 0.5f;
         const float t = wider > 1.0f ? 0.5f : 0.5f * wider;
-        DrawTexturedQuad(PictureTexture(picture), quad, 0.5f - s, 0.5f - t, 0.5f + s, 0.5f + t);
-        return;
+        return {quad, 0.5f - s, 0.5f - t, 0.5f + s, 0.5f + t};
     }
     const float cx = (quad.left + quad.right) / 2.0f;
     const float cy = (quad.bottom + quad.top) / 2.0f;
     const float halfWidth = quad.Width() / 2.0f * (wider > 1.0f ? 1.0f : wider);
     const float halfHeight = quad.Height() / 2.0f * (wider > 1.0f ? 1.0f / wider : 1.0f);
-    DrawTexturedQuad(PictureTexture(picture), Quad{cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight});
+    return {Quad{cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight}};
+}
+
+void DrawFittedPicture(int picture, Fit fit) {
+    const PlacedPicture placed =
+        FitPicture(CurrentShow().pictures[static_cast<size_t>(picture)].quad, PictureAspect(picture), fit);
+    DrawTexturedQuad(PictureTexture(picture), placed.quad, placed.s0, placed.t0, placed.s1, placed.t1);
+}
+
+Quad FrameAt(float distance, float aspect) {
+    const float halfHeight = distance / FrameFillingDistance;
+    const float halfWidth = halfHeight * aspect;
+    return Quad{-halfWidth, -halfHeight, halfWidth, halfHeight};
 }

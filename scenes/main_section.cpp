@@ -24,6 +24,9 @@ int MainSectionScene() {
     // Background, pushed right and up by two bins of the spectrum.
     glTranslatef(SpectrumBuffer[1] * section.shakeX, SpectrumBuffer[4] * section.shakeY, -BackgroundDistance);
     DrawPicture(section.background);
+    if (section.background == NoPicture && section.backdrop == Backdrop::Blur) {
+        DrawBackdrop(MusicNow);
+    }
 
     // Lyrics sheet, rising slowly; its clear parts let the background through.
     glClear(GL_DEPTH_BUFFER_BIT);

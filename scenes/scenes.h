@@ -16,6 +16,11 @@ int OpeningLogoScene();
 int MainSectionScene();
 int CreditsScene();
 
+// The blurred copy of the photo p shows (of both, cross-fading, in a
+// transition), covering the frame at the background's distance in the
+// current matrix.
+void DrawBackdrop(MusicTime p);
+
 // Draws the one timed photograph whose span holds moment p, if any; s is the slow clock.
 void DrawPhotoLayer(MusicTime p, float s);
 

@@ -2,8 +2,17 @@
 
 #include "gl.h"
 
+namespace {
+float Aspect = 4.0f / 3.0f;
+}  // namespace
+
+float ViewAspect() {
+    return Aspect;
+}
+
 void SetPresentationView(int x, int y, int width, int height) {
     glViewport(x, y, width, height);
+    Aspect = static_cast<float>(width) / static_cast<float>(height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     const float nearPlane = 0.1f;

@@ -29,6 +29,8 @@ inline constexpr float BackgroundDistance = 1.8f;
 inline constexpr float LyricsDistance = 1.65f;
 // Where the main section's photo layer stands; `layer` rows are drawn there.
 inline constexpr float PhotoLayerDistance = 1.5f;
+// Where a quad two units high just fills the 45-degree view's height: 1 / tan(22.5 degrees).
+inline constexpr float FrameFillingDistance = 2.4142136f;
 
 // A file the show draws, with the quad it is drawn on and the nearest it is
 // ever drawn at (which sizes its decoding).
@@ -37,6 +39,10 @@ struct ShowPicture {
     DrawnBy scene;
     Quad quad;
     float distance;
+    // Its colours kept premultiplied by its alpha, to be blended; and a
+    // blurred copy made for the backdrop behind it.
+    bool blended = false;
+    bool backdrop = false;
 };
 
 enum class Placement {
@@ -46,8 +52,25 @@ enum class Placement {
 };
 
 // How a photo meets its square slot: stretched over it, cropped to fill it
-// from its centre, or whole between bands of what lies behind.
-enum class Fit { Stretch, Crop, Contain };
+// from its centre, or whole between bands of what lies behind; or cropped
+// from its centre to cover the whole frame, whatever its distance.
+enum class Fit { Stretch, Crop, Contain, Fill };
+
+// How a photo moves while it shows: still, growing, shrinking, or gliding
+// across (enlarged by the same amount, so that a filling photo never shows
+// an edge).
+enum class Motion { None, ZoomIn, ZoomOut, PanLeft, PanRight, PanUp, PanDown };
+
+// How a photo takes over from the one before it, centred on its start.
+enum class Transition { Cut, Crossfade, SlideLeft, SlideRight, Zoom, Flip };
+
+// What a partly transparent photo does with its alpha: the alpha test in
+// force cuts it, or it is blended over what lies behind.
+enum class Transparency { Test, Blend };
+
+// What fills the main section behind the photos when it has no background
+// picture: black, or the current photo blurred, dimmed and shaken.
+enum class Backdrop { Black, Blur };
 
 // The logo, background or lyrics a show goes without.
 inline constexpr int NoPicture = -1;
@@ -64,6 +87,11 @@ struct PhotoRow {
     float distance;  // for own and sway; a layer row stands at the layer
     float alphaReference;
     Fit fit;
+    Motion motion = Motion::None;
+    float motionAmount = 0.15f;  // the share it grows by, or is enlarged by to glide
+    Transition transition = Transition::Cut;
+    float transitionSeconds = 0.5f;
+    Transparency transparency = Transparency::Test;
 };
 
 struct Slide {
@@ -97,6 +125,7 @@ struct Show {
         float lyricsScrollOffset;
         MusicTime end;
         std::vector<PhotoRow> photos;
+        Backdrop backdrop = Backdrop::Black;
     } main;
 
     struct CreditsPart {

@@ -1,5 +1,7 @@
 #include "show/show_schema.h"
 
+#include <algorithm>
+
 namespace {
 
 // The part of the show a key's class lives in.
@@ -65,8 +67,17 @@ ShowPicture Lyrics(const Show&, size_t) {
 }
 ShowPicture Photo(const Show& show, size_t row) {
     const PhotoRow& photo = show.main.photos[row];
-    return {"", DrawnBy::PhotoSchedule, UnitQuad,
-            photo.placement == Placement::Layer ? PhotoLayerDistance : photo.distance};
+    float distance = photo.placement == Placement::Layer ? PhotoLayerDistance : photo.distance;
+    if (photo.fit == Fit::Fill) {
+        // Decoded as for a square slot that covers the frame's height, as
+        // far as its motion enlarges it.
+        const float enlarged = photo.motion == Motion::None ? 1.0f : 1.0f + photo.motionAmount;
+        distance = std::min(distance, FrameFillingDistance / enlarged);
+    }
+    ShowPicture use{"", DrawnBy::PhotoSchedule, UnitQuad, distance};
+    use.blended = photo.transparency == Transparency::Blend;
+    use.backdrop = show.main.backdrop == Backdrop::Blur && show.main.background == NoPicture;
+    return use;
 }
 ShowPicture CreditsSlide(const Show&, size_t) {
     return {"", DrawnBy::Credits, CreditsQuad, CreditsDistance};
@@ -143,6 +154,12 @@ std::vector<ShowKey> MakeSchema() {
     scrollDivisor.nonZero = true;
     add(Key(T::Main, "lyrics_scroll_offset", KeyType::Number, "`-2`", "added to the sheet's height")).number =
         At<&Show::MainPart::lyricsScrollOffset>;
+    ShowKey& backdrop = add(Key(T::Main, "backdrop", KeyType::Choice, "`\"black\"`",
+                                "behind the photos when there is no background: `\"black\"`, or `\"blur\"`: the "
+                                "current photo enlarged, blurred, dimmed and shaken as the background is"));
+    backdrop.choices = {"black", "blur"};
+    backdrop.getChoice = GetChoice<&Show::MainPart::backdrop>;
+    backdrop.setChoice = SetChoice<&Show::MainPart::backdrop>;
     add(Key(T::Main, "end", KeyType::Time, "`\"2:03.173379\"`", "when the credits begin")).time =
         At<&Show::MainPart::end>;
     add(Key(T::Main, "photos", KeyType::Rows, "the built-in rows", "the photo rows, each a `[[main.photos]]`"));
@@ -164,12 +181,42 @@ std::vector<ShowKey> MakeSchema() {
     placement.choices = {"layer", "own", "sway"};
     placement.getChoice = GetChoice<&PhotoRow::placement>;
     placement.setChoice = SetChoice<&PhotoRow::placement>;
-    ShowKey& fit = add(Key(T::Photos, "fit", KeyType::Choice, "`\"stretch\"`",
+    ShowKey& fit = add(Key(T::Photos, "fit", KeyType::Choice, "`\"contain\"`",
                            "`\"stretch\"` over the square slot, `\"crop\"` to fill it from the centre, `\"contain\"` "
-                           "whole with the background showing beside it"));
-    fit.choices = {"stretch", "crop", "contain"};
+                           "whole with what lies behind showing beside it, `\"fill\"` covering the whole frame, cropped "
+                           "from the centre"));
+    fit.choices = {"stretch", "crop", "contain", "fill"};
     fit.getChoice = GetChoice<&PhotoRow::fit>;
     fit.setChoice = SetChoice<&PhotoRow::fit>;
+    ShowKey& motion = add(Key(T::Photos, "motion", KeyType::Choice, "`\"none\"`",
+                              "`\"none\"`, `\"zoom-in\"`, `\"zoom-out\"`, `\"pan-left\"`, `\"pan-right\"`, "
+                              "`\"pan-up\"` or `\"pan-down\"`: a smooth move from `from` to `to`"));
+    motion.choices = {"none", "zoom-in", "zoom-out", "pan-left", "pan-right", "pan-up", "pan-down"};
+    motion.getChoice = GetChoice<&PhotoRow::motion>;
+    motion.setChoice = SetChoice<&PhotoRow::motion>;
+    ShowKey& motionAmount = add(Key(T::Photos, "motion_amount", KeyType::Number, "`0.15`",
+                                    "how much it grows by (zooms), or is enlarged by to glide (pans), 0 to 1"));
+    motionAmount.number = At<&PhotoRow::motionAmount>;
+    motionAmount.low = 0.0;
+    motionAmount.high = 1.0;
+    ShowKey& transition = add(Key(T::Photos, "transition", KeyType::Choice, "`\"cut\"`",
+                                  "how it takes over from the photo before it: `\"cut\"`, `\"crossfade\"`, "
+                                  "`\"slide-left\"`, `\"slide-right\"`, `\"zoom\"` or `\"flip\"`"));
+    transition.choices = {"cut", "crossfade", "slide-left", "slide-right", "zoom", "flip"};
+    transition.getChoice = GetChoice<&PhotoRow::transition>;
+    transition.setChoice = SetChoice<&PhotoRow::transition>;
+    ShowKey& transitionTime = add(Key(T::Photos, "transition_time", KeyType::Number, "`0.5`",
+                                      "how long the transition lasts, centred on `from`: half and half there"));
+    transitionTime.number = At<&PhotoRow::transitionSeconds>;
+    transitionTime.low = 0.0;
+    transitionTime.high = 10.0;
+    transitionTime.unit = "seconds";
+    ShowKey& transparency = add(Key(T::Photos, "transparency", KeyType::Choice, "`\"blend\"`",
+                                    "what its alpha does: `\"blend\"` over what lies behind, or `\"test\"`: cut by "
+                                    "the alpha reference in force (`alpha`, or the lyrics')"));
+    transparency.choices = {"test", "blend"};
+    transparency.getChoice = GetChoice<&PhotoRow::transparency>;
+    transparency.setChoice = SetChoice<&PhotoRow::transparency>;
     for (const char* axis : {"x", "y"}) {
         ShowKey& key = add(Key(T::Photos, axis, KeyType::Number, "`0`",
                                axis[0] == 'x' ? "where it stands, across (units)" : "where it stands, up (units)"));
@@ -285,8 +332,10 @@ size_t RowCount(const Show& show, ShowTable table) {
 }
 
 PhotoRow DefaultPhotoRow() {
-    return PhotoRow{MusicTime{}, MusicTime{}, NoPicture, Placement::Own, 0.0f, 0.0f, 3.0f, NoAlphaReference,
-                    Fit::Stretch};
+    // A photo in a show file is shown whole and blended unless it says otherwise.
+    PhotoRow row{MusicTime{}, MusicTime{}, NoPicture, Placement::Own, 0.0f, 0.0f, 3.0f, NoAlphaReference, Fit::Contain};
+    row.transparency = Transparency::Blend;
+    return row;
 }
 
 Slide DefaultSlide() {

@@ -74,7 +74,7 @@ std::string Name(Rgb c) {
 }
 
 std::string Frame3(int frame) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof(name), "%03d", frame);
     return name;
 }

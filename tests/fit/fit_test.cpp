@@ -281,7 +281,37 @@ TEST_F(FitTest, MusicTooShortForThePhotosUsesWhatFitsAndSaysSo) {
     EXPECT_EQ(ReadFile(dir + "/tiny.toml"), "");
 }
 
+int Distance(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+Rgb Between(Rgb a, Rgb b) {
+    return Rgb{static_cast<uint8_t>((a.r + b.r) / 2), static_cast<uint8_t>((a.g + b.g) / 2),
+               static_cast<uint8_t>((a.b + b.b) / 2)};
+}
+
 TEST_F(FitTest, TheWrittenShowPassesTheCheckAndItsCaptureShowsEachPhotoFromItsBeat) {
+    Music("song.wav", {128.0, 0.0, 4, 0.0, 30.0});
+    Photos(4);
+    ASSERT_EQ(Fit("--music song.wav --photos photos --plain").status, 0);
+    const Outcome check = Run(PLAYER_PROGRAM, "--check show.toml");
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    const Show show = Read().show;
+    ASSERT_EQ(show.main.photos.size(), 4u);
+    EXPECT_EQ(show.main.photos[1].transition, Transition::Cut);
+    const double frame = 1.0 / 60.0;
+    for (size_t i = 1; i < 3; ++i) {
+        const double change = Seconds(show.main.photos[i].start);
+        const Rgb now = StillAt(change + frame);
+        const Rgb then = StillAt(change - frame);
+        EXPECT_LE(Distance(now, PhotoColour(static_cast<int>(i + 1))), 12)
+            << "photo " << i + 1 << " just after " << change << " s: " << now;
+        EXPECT_LE(Distance(then, PhotoColour(static_cast<int>(i))), 12)
+            << "photo " << i << " just before " << change << " s: " << then;
+    }
+}
+
+TEST_F(FitTest, TheMadeShowCrossfadesOnTheBeatOverHalfABeatWithPhotosFillingTheFrame) {
     Music("song.wav", {128.0, 0.0, 4, 0.0, 30.0});
     Photos(4);
     ASSERT_EQ(Fit("--music song.wav --photos photos").status, 0);
@@ -289,18 +319,22 @@ TEST_F(FitTest, TheWrittenShowPassesTheCheckAndItsCaptureShowsEachPhotoFromItsBe
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     const Show show = Read().show;
     ASSERT_EQ(show.main.photos.size(), 4u);
-    const double frame = 1.0 / 60.0;
-    for (size_t i = 1; i < 3; ++i) {
-        const double change = Seconds(show.main.photos[i].start);
-        const Rgb now = StillAt(change + frame);
-        const Rgb then = StillAt(change - frame);
-        const Rgb photo = PhotoColour(static_cast<int>(i + 1));
-        const Rgb previous = PhotoColour(static_cast<int>(i));
-        EXPECT_LE(std::abs(now.r - photo.r) + std::abs(now.g - photo.g) + std::abs(now.b - photo.b), 12)
-            << "photo " << i + 1 << " just after " << change << " s: " << now;
-        EXPECT_LE(std::abs(then.r - previous.r) + std::abs(then.g - previous.g) + std::abs(then.b - previous.b), 12)
-            << "photo " << i << " just before " << change << " s: " << then;
+    EXPECT_EQ(show.main.backdrop, Backdrop::Blur);
+    EXPECT_EQ(show.main.photos[0].transition, Transition::Cut) << "nothing before the first to fade from";
+    for (const PhotoRow& row : show.main.photos) {
+        EXPECT_EQ(row.fit, Fit::Fill);
+        EXPECT_NE(row.motion, Motion::None);
     }
+    EXPECT_NE(show.main.photos[1].motion, show.main.photos[0].motion) << "each moves unlike the one before";
+    const PhotoRow& second = show.main.photos[1];
+    ASSERT_EQ(second.transition, Transition::Crossfade);
+    EXPECT_NEAR(second.transitionSeconds, 60.0 / 128.0 / 2.0, 0.002) << "half a beat";
+    const double change = Seconds(second.start);
+    const Rgb first = PhotoColour(1);
+    const Rgb next = PhotoColour(2);
+    EXPECT_LE(Distance(StillAt(change - 0.2), first), 12) << "well before the beat";
+    EXPECT_LE(Distance(StillAt(change), Between(first, next)), 12) << "half and half on the beat";
+    EXPECT_LE(Distance(StillAt(change + 0.2), next), 12) << "well after it";
 }
 
 struct ArgumentCase {

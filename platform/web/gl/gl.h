@@ -36,6 +36,10 @@ typedef void GLvoid;
 #define GL_DEPTH_TEST 0x0B71
 #define GL_ALPHA_TEST 0x0BC0
 #define GL_BLEND 0x0BE2
+#define GL_ZERO 0
+#define GL_ONE 1
+#define GL_SRC_ALPHA 0x0302
+#define GL_ONE_MINUS_SRC_ALPHA 0x0303
 #define GL_SCISSOR_TEST 0x0C11
 #define GL_TEXTURE_2D 0x0DE1
 #define GL_PERSPECTIVE_CORRECTION_HINT 0x0C50
@@ -88,6 +92,8 @@ void glDisable(GLenum cap);
 GLboolean glIsEnabled(GLenum cap);
 void glDepthFunc(GLenum func);
 void glAlphaFunc(GLenum func, GLclampf ref);
+void glBlendFunc(GLenum sfactor, GLenum dfactor);
+void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
 void glShadeModel(GLenum mode);
 void glHint(GLenum target, GLenum mode);
 void glTexEnvi(GLenum target, GLenum pname, GLint param);

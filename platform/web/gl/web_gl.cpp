@@ -11,8 +11,8 @@
 #include <vector>
 
 // The WebGL side: the context, one shader program, one vertex buffer, and
-// the objects named by the program's integer names. The current colour is
-// always white, so modulating by it changes nothing and replacing is the same.
+// the objects named by the program's integer names. Texels are modulated by
+// the current colour, as the fixed-function pipeline's default does.
 EM_JS(int, WebGlCreate, (), {
     const canvas = Module["canvas"];
     const gl = canvas && canvas.getContext("webgl2", {
@@ -49,6 +49,7 @@ EM_JS(int, WebGlCreate, (), {
         "uniform bool alphaTest;",
         "uniform int alphaFunc;",
         "uniform float alphaRef;",
+        "uniform vec4 colour;",
         "out vec4 fragment;",
         "bool passes(float a) {",
         "    if (alphaFunc == 0x0200) return false;",
@@ -61,9 +62,9 @@ EM_JS(int, WebGlCreate, (), {
         "    return true;",
         "}",
         "void main() {",
-        "    vec4 colour = texturing ? texture(picture, uv) : vec4(1.0);",
-        "    if (alphaTest && !passes(colour.a)) discard;",
-        "    fragment = colour;",
+        "    vec4 shade = colour * (texturing ? texture(picture, uv) : vec4(1.0));",
+        "    if (alphaTest && !passes(shade.a)) discard;",
+        "    fragment = shade;",
         "}")));
     gl.bindAttribLocation(program, 0, "position");
     gl.bindAttribLocation(program, 1, "texcoord");
@@ -72,7 +73,7 @@ EM_JS(int, WebGlCreate, (), {
     gl.useProgram(program);
     const uniforms = {};
     for (const name of ["projection", "modelview", "picture", "texturing", "alphaTest", "alphaFunc",
-                        "alphaRef"]) {
+                        "alphaRef", "colour"]) {
         uniforms[name] = gl.getUniformLocation(program, name);
     }
     gl.uniform1i(uniforms.picture, 0);
@@ -98,7 +99,8 @@ EM_JS(void, WebGlDestroy, (), {
 
 EM_JS(void, WebGlDraw, (const float* vertices, int count, const float* projection, const float* modelview,
                         int texture, int texturing, int alphaTest, int alphaFunc, float alphaRef,
-                        int depthTest, int depthFunc), {
+                        int depthTest, int depthFunc, const float* colour, int blend, int blendSource,
+                        int blendDestination), {
     const {gl, uniforms, textures} = Module["webgl"];
     gl.uniformMatrix4fv(uniforms.projection, false, HEAPF32.subarray(projection >> 2, (projection >> 2) + 16));
     gl.uniformMatrix4fv(uniforms.modelview, false, HEAPF32.subarray(modelview >> 2, (modelview >> 2) + 16));
@@ -106,6 +108,13 @@ EM_JS(void, WebGlDraw, (const float* vertices, int count, const float* projectio
     gl.uniform1i(uniforms.alphaTest, alphaTest);
     gl.uniform1i(uniforms.alphaFunc, alphaFunc);
     gl.uniform1f(uniforms.alphaRef, alphaRef);
+    gl.uniform4fv(uniforms.colour, HEAPF32.subarray(colour >> 2, (colour >> 2) + 4));
+    if (blend) {
+        gl.enable(gl.BLEND);
+        gl.blendFunc(blendSource, blendDestination);
+    } else {
+        gl.disable(gl.BLEND);
+    }
     gl.bindTexture(gl.TEXTURE_2D, textures.get(texture) || null);
     if (depthTest) {
         gl.enable(gl.DEPTH_TEST);
@@ -245,6 +254,11 @@ struct State {
     bool scissorTest = false;
     GLint scissor[4] = {0, 0, 0, 0};
     bool alphaTest = false;
+    bool blend = false;
+    GLenum blendSource = GL_ONE;
+    GLenum blendDestination = GL_ZERO;
+    float colour[4] = {1, 1, 1, 1};
+    bool replacing = false;
     GLenum depthFunc = GL_LESS;
     GLenum alphaFunc = GL_ALWAYS;
     float alphaRef = 0.0f;
@@ -261,6 +275,7 @@ struct State {
 };
 
 State gl;
+const float White[4] = {1, 1, 1, 1};
 
 Matrix& Current() {
     return gl.matrixMode == GL_PROJECTION ? gl.projection : gl.modelview;
@@ -322,7 +337,9 @@ void glEnd() {
     }
     WebGlDraw(gl.triangles.data(), static_cast<int>(gl.triangles.size() / 5), gl.projection.m, gl.modelview.m,
               static_cast<int>(gl.boundTexture), gl.texturing, gl.alphaTest,
-              static_cast<int>(gl.alphaFunc), gl.alphaRef, gl.depthTest, static_cast<int>(gl.depthFunc));
+              static_cast<int>(gl.alphaFunc), gl.alphaRef, gl.depthTest, static_cast<int>(gl.depthFunc),
+              gl.replacing && gl.texturing ? White : gl.colour,
+              gl.blend, static_cast<int>(gl.blendSource), static_cast<int>(gl.blendDestination));
 }
 
 void glMatrixMode(GLenum mode) {
@@ -389,6 +406,7 @@ bool* Capability(GLenum cap) {
     case GL_DEPTH_TEST: return &gl.depthTest;
     case GL_ALPHA_TEST: return &gl.alphaTest;
     case GL_SCISSOR_TEST: return &gl.scissorTest;
+    case GL_BLEND: return &gl.blend;
     default: return nullptr;
     }
 }
@@ -443,14 +461,30 @@ void glAlphaFunc(GLenum func, GLclampf ref) {
     gl.alphaRef = ref < 0.0f ? 0.0f : (ref > 1.0f ? 1.0f : ref);
 }
 
+void glBlendFunc(GLenum sfactor, GLenum dfactor) {
+    gl.blendSource = sfactor;
+    gl.blendDestination = dfactor;
+}
+
+void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+    gl.colour[0] = red;
+    gl.colour[1] = green;
+    gl.colour[2] = blue;
+    gl.colour[3] = alpha;
+}
+
 // Smooth shading and the hints are what WebGL always does.
 void glShadeModel(GLenum) {}
 void glHint(GLenum, GLenum) {}
 void glPixelStorei(GLenum, GLint) {}
 
-// Replacing and modulating by the current colour, always white, give the
-// same texels.
-void glTexEnvi(GLenum, GLenum, GLint) {}
+// Replacing takes the texel as it is; modulating (the default) multiplies it
+// by the current colour.
+void glTexEnvi(GLenum, GLenum pname, GLint param) {
+    if (pname == GL_TEXTURE_ENV_MODE) {
+        gl.replacing = param == GL_REPLACE;
+    }
+}
 
 void glGenTextures(GLsizei n, GLuint* textures) {
     GenNames(n, textures);

@@ -1,0 +1,63 @@
+#include <algorithm>
+#include <cmath>
+
+#include "gl.h"
+#include "show/show.h"
+#include "scenes/draw_picture.h"
+#include "scenes/photo_looks.h"
+#include "scenes/scenes.h"
+#include "scenes/view.h"
+
+namespace {
+
+// Dimmed, so that the photo in front stands out from its own blur.
+const float BackdropBrightness = 0.55f;
+
+void DrawBlurred(const PhotoRow& row, const Quad& cover, float opacity) {
+    const GLuint texture = BackdropTexture(row.picture);
+    if (texture == 0 || !(opacity > 0.0f)) {
+        return;
+    }
+    const PlacedPicture placed = FitPicture(cover, PictureAspect(row.picture), Fit::Fill);
+    const float b = BackdropBrightness;
+    if (opacity < 1.0f) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);  // the credits leave it replacing
+    glColor4f(b, b, b, opacity);
+    DrawTexturedQuad(texture, placed.quad, placed.s0, placed.t0, placed.s1, placed.t1);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace
+
+void DrawBackdrop(MusicTime p) {
+    const Show::MainPart& section = CurrentShow().main;
+    const PhotoMoment moment = PhotosAt(section.photos, p);
+    if (moment.incoming < 0) {
+        return;
+    }
+    // The frame at the background's distance, grown by as far as the
+    // spectrum may shake it (its bins stay below 1), so no edge comes in.
+    const Quad frame = FrameAt(BackgroundDistance, ViewAspect());
+    const float marginX = std::fabs(section.shakeX);
+    const float marginY = std::fabs(section.shakeY);
+    const Quad cover{frame.left - marginX, frame.bottom - marginY, frame.right + marginX, frame.top + marginY};
+    const bool depthTested = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    glDisable(GL_DEPTH_TEST);
+    const PhotoRow& incoming = section.photos[static_cast<size_t>(moment.incoming)];
+    if (moment.mixing) {
+        // Whatever the photos do, their blurs cross-fade.
+        if (moment.outgoing >= 0) {
+            DrawBlurred(section.photos[static_cast<size_t>(moment.outgoing)], cover, 1.0f);
+        }
+        DrawBlurred(incoming, cover, moment.progress);
+    } else {
+        DrawBlurred(incoming, cover, 1.0f);
+    }
+    if (depthTested) {
+        glEnable(GL_DEPTH_TEST);
+    }
+}
