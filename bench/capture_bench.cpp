@@ -22,6 +22,7 @@ struct Run {
     int width, height;
     double from, to;
     const char* preset;
+    const char* show = "";
 };
 
 void Measure(const Run& run, const std::string& dir) {
@@ -38,6 +39,7 @@ void Measure(const Run& run, const std::string& dir) {
         options.from = run.from;
         options.to = run.to;
         options.preset = run.preset;
+        options.show = run.show;
         CaptureStats stats;
         const int status = RunCapture(options, &stats);
         struct stat info {};
@@ -53,6 +55,33 @@ void Measure(const Run& run, const std::string& dir) {
     }
     int status = 0;
     waitpid(child, &status, 0);
+}
+
+// A maker's 60 s show of 20 photos (the sample photos in turn, 3 s each)
+// written as `name`: `made` gives each photo fill, motion and a 1 s
+// crossfade over the blurred backdrop; otherwise still and cut over black.
+void WriteMakersShow(const std::string& name, bool made) {
+    const char* const photos[] = {"Dwip1.png", "Dwip2.png", "DwipTuvrel.png", "Nerd.jpg", "Demoscene.jpg",
+                                  "DwipVacation1.jpg", "DwipVacation2.jpg", "DwipVacation3.jpg", "Ass.jpg",
+                                  "KX07.jpg"};
+    const char* const motions[] = {"zoom-in", "pan-left", "zoom-out", "pan-right"};
+    std::string text = "music = \"data/Fast.mp3\"\n[logo]\npicture = \"\"\nfreeze = 0.5\nend = 1\n[main]\n"
+                       "background = \"\"\nlyrics = \"\"\nend = 61\n";
+    text += made ? "backdrop = \"blur\"\n" : "";
+    for (int i = 0; i < 20; ++i) {
+        text += "[[main.photos]]\npicture = \"data/" + std::string(photos[i % 10]) + "\"\nfrom = " +
+                std::to_string(1 + 3 * i) + "\nto = " + std::to_string(4 + 3 * i) + "\n";
+        if (made) {
+            text += "fit = \"fill\"\nmotion = \"" + std::string(motions[i % 4]) + "\"\n";
+            text += i > 0 ? "transition = \"crossfade\"\ntransition_time = 1\n" : "";
+        }
+    }
+    text += "[credits]\nend = 62\n[[credits.slides]]\npicture = \"data/VekCreds.jpg\"\nfrom = 61\nto = 62\n";
+    FILE* file = std::fopen(name.c_str(), "w");
+    if (file) {
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
 }
 
 }  // namespace
@@ -73,6 +102,17 @@ int main(int argc, char** argv) {
     }
     Measure(Run{"whole, 800x600, veryfast", 800, 600, 0.0, -1.0, "veryfast"}, dir);
     Measure(Run{"whole, 1920x1080, veryfast", 1920, 1080, 0.0, -1.0, "veryfast"}, dir);
+    // What fill, motion, crossfades and the backdrop cost against still cuts:
+    // set the two lines' times side by side.
+    WriteMakersShow(dir + "/cuts.toml", false);
+    WriteMakersShow(dir + "/made.toml", true);
+    for (const auto& [width, height] : {std::pair{800, 600}, {1280, 720}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const std::string cuts = "60 s of 20 photos, cuts, " + size;
+        const std::string made = "... fill, motion, crossfades, " + size;
+        Measure(Run{cuts.c_str(), width, height, 0.0, -1.0, "veryfast", "cuts.toml"}, dir);
+        Measure(Run{made.c_str(), width, height, 0.0, -1.0, "veryfast", "made.toml"}, dir);
+    }
     std::system(("rm -rf " + dir).c_str());
     return 0;
 }

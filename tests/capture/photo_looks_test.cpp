@@ -1,0 +1,201 @@
+// What fill, motion, transitions, the blurred backdrop and blending look
+// like: stills of small shows from the capture, read pixel by pixel.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "pictures/png_encoder.h"
+#include "tests/support/audio_fixture.h"
+#include "tests/support/mp3_fixture.h"
+#include "tests/support/picture_fixture.h"
+
+namespace {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+int Distance(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+Rgb Mix(Rgb a, Rgb b, double share) {
+    const auto channel = [&](int x, int y) { return static_cast<uint8_t>(x + (y - x) * share + 0.5); };
+    return Rgb{channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b)};
+}
+
+const Rgb Black{0, 0, 0};
+const Rgb Red{220, 30, 30};
+const Rgb Blue{30, 30, 220};
+const Rgb Grey{100, 100, 100};
+
+class PhotoLooksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir();
+        ASSERT_FALSE(dir.empty());
+        Tone tone;
+        tone.seconds = 20.0;
+        ASSERT_TRUE(WriteToneMusic(dir + "/song.wav", tone, MusicFormat::Wav));
+        ASSERT_TRUE(WriteSolidPicture(dir + "/red.jpg", Red, 128, 64));
+        ASSERT_TRUE(WriteSolidPicture(dir + "/blue.jpg", Blue, 64, 128));
+        ASSERT_TRUE(WriteSolidPicture(dir + "/grey.jpg", Grey, 64, 64));
+    }
+
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    // Pixels from the top down, RGBA.
+    void WritePng(const std::string& name, const std::vector<Rgba>& pixels, int width, int height) {
+        std::string error;
+        const EncodedPng png =
+            EncodePng(reinterpret_cast<const uint8_t*>(pixels.data()), width, height, 4, "", &error);
+        ASSERT_TRUE(png.bytes) << error;
+        WriteFile(dir + "/" + name, std::string(static_cast<const char*>(png.bytes.get()), png.size));
+    }
+
+    // A show of these photo rows between a logo-less opening (to 5 s) and
+    // the credits (from 15 s), over `main` (its background, its backdrop).
+    void Show(const std::string& rows, const std::string& main = "background = \"\"\n") {
+        WriteFile(dir + "/show.toml", "music = \"song.wav\"\n[logo]\npicture = \"\"\nfreeze = 4\nend = 5\n[main]\n" +
+                                          main + "lyrics = \"\"\nend = 15\n" + rows +
+                                          "[credits]\nend = 16\n[[credits.slides]]\npicture = \"grey.jpg\"\n"
+                                          "from = 15\nto = 16\n");
+    }
+
+    // The 160 x 120 still at `at` seconds, rows from the top down.
+    std::vector<uint8_t> Still(const std::string& at) {
+        const std::string command = "cd '" + dir + "' && env -u DISPLAY '" CAPTURE_PROGRAM
+                                    "' --show show.toml --size 160x120 --at " + at +
+                                    " --overwrite still.png >/dev/null 2>capture.err";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(dir + "/capture.err");
+        std::vector<uint8_t> rgb;
+        int width = 0;
+        int height = 0;
+        if (!ReadPng(dir + "/still.png", &rgb, &width, &height) || width != 160 || height != 120) {
+            ADD_FAILURE() << "no still at " << at;
+            rgb.assign(160 * 120 * 3, 0);
+        }
+        return rgb;
+    }
+
+    static Rgb At(const std::vector<uint8_t>& rgb, int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * 160 + static_cast<size_t>(x)) * 3;
+        return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+
+    std::string dir;
+};
+
+std::string Row(const std::string& picture, int from, int to, const std::string& more = "") {
+    return "[[main.photos]]\npicture = \"" + picture + "\"\nfrom = " + std::to_string(from) +
+           "\nto = " + std::to_string(to) + "\n" + more;
+}
+
+// Far away or near, wide or tall, moving or not, a filling photo leaves no
+// corner of the frame black.
+TEST_F(PhotoLooksTest, FillCoversTheWholeFrameAtAnyDistanceAndThroughItsMotion) {
+    Show(Row("red.jpg", 5, 7, "fit = \"fill\"\ndistance = 30\n") +
+         Row("blue.jpg", 7, 9, "fit = \"fill\"\ndistance = 2\nx = 1\nmotion = \"pan-left\"\nmotion_amount = 0.3\n") +
+         Row("red.jpg", 9, 11, "fit = \"fill\"\nplacement = \"layer\"\nmotion = \"zoom-out\"\n"));
+    const struct {
+        const char* at;
+        Rgb colour;
+    } stills[] = {{"6", Red}, {"7.01", Blue}, {"8.99", Blue}, {"9.01", Red}};
+    for (const auto& still : stills) {
+        const std::vector<uint8_t> rgb = Still(still.at);
+        for (const auto& [x, y] : {std::pair{0, 0}, {159, 0}, {0, 119}, {159, 119}, {80, 60}}) {
+            EXPECT_LE(Distance(At(rgb, x, y), still.colour), 12) << "at " << still.at << " s, " << x << "," << y;
+        }
+    }
+}
+
+// A 160 x 120 picture, white with a black square a quarter of its width in
+// the middle, filling a 160 x 120 frame: the square is 40 pixels wide, and
+// zoomed in by half it is 60 by the row's end.
+TEST_F(PhotoLooksTest, ZoomInGrowsTheMiddleByTheAskedAmount) {
+    std::vector<Rgba> marker(160 * 120, Rgba{255, 255, 255, 255});
+    for (int y = 45; y < 75; ++y) {
+        for (int x = 60; x < 100; ++x) {
+            marker[static_cast<size_t>(y) * 160 + static_cast<size_t>(x)] = Rgba{0, 0, 0, 255};
+        }
+    }
+    WritePng("marker.png", marker, 160, 120);
+    Show(Row("marker.png", 5, 9, "fit = \"fill\"\nmotion = \"zoom-in\"\nmotion_amount = 0.5\n"));
+    const auto dark = [&](const std::vector<uint8_t>& rgb) {
+        int count = 0;
+        for (int x = 0; x < 160; ++x) {
+            count += At(rgb, x, 60).r < 128 ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_NEAR(dark(Still("5.05")), 40, 2) << "as it begins";
+    EXPECT_NEAR(dark(Still("7")), 50, 3) << "halfway";
+    EXPECT_NEAR(dark(Still("8.95")), 60, 2) << "as it ends";
+}
+
+// At `from` the two rows are half and half; a quarter of the transition
+// before or after, the outgoing or incoming alone, for each way of changing.
+TEST_F(PhotoLooksTest, EachTransitionIsCentredOnTheRowsStart) {
+    const struct {
+        const char* transition;
+        // At the middle: the colours at the left and the right of the frame's middle row.
+        Rgb left, right;
+    } cases[] = {
+        {"crossfade", Mix(Red, Blue, 0.5), Mix(Red, Blue, 0.5)},
+        {"slide-left", Red, Blue},
+        {"slide-right", Blue, Red},
+    };
+    for (const auto& c : cases) {
+        Show(Row("red.jpg", 5, 7, "fit = \"fill\"\n") +
+             Row("blue.jpg", 7, 9, std::string("fit = \"fill\"\ntransition = \"") + c.transition +
+                                       "\"\ntransition_time = 1\n"));
+        const std::vector<uint8_t> middle = Still("7");
+        EXPECT_LE(Distance(At(middle, 20, 60), c.left), 14) << c.transition << ": " << At(middle, 20, 60);
+        EXPECT_LE(Distance(At(middle, 140, 60), c.right), 14) << c.transition << ": " << At(middle, 140, 60);
+        EXPECT_LE(Distance(At(Still("6.45"), 80, 60), Red), 12) << c.transition << " not begun";
+        EXPECT_LE(Distance(At(Still("7.55"), 80, 60), Blue), 12) << c.transition << " over";
+    }
+}
+
+// Beside a wide photo shown whole, its blurred copy, dimmed, fills the frame;
+// without the backdrop, black.
+TEST_F(PhotoLooksTest, TheBlurredBackdropFillsTheFrameBesideAContainedPhoto) {
+    Show(Row("red.jpg", 5, 9, "fit = \"contain\"\n"), "background = \"\"\nbackdrop = \"blur\"\n");
+    const std::vector<uint8_t> blurred = Still("6");
+    EXPECT_LE(Distance(At(blurred, 80, 60), Red), 12) << "the photo itself";
+    const Rgb above = At(blurred, 80, 8);
+    EXPECT_LE(Distance(above, Mix(Black, Red, 0.55)), 20) << "its backdrop above it: " << above;
+    EXPECT_LE(Distance(At(blurred, 0, 0), Mix(Black, Red, 0.55)), 20) << "to the corner";
+
+    Show(Row("red.jpg", 5, 9, "fit = \"contain\"\n"));
+    EXPECT_LE(Distance(At(Still("6"), 80, 8), Black), 6) << "backdrop black, as by default";
+}
+
+// A photo whose left half is fully transparent (and white underneath) and
+// whose right half is half-transparent red, over a grey background: the left
+// shows the grey alone, with no white at the edge; the right, the blend.
+TEST_F(PhotoLooksTest, APartlyTransparentPhotoIsBlendedOverWhatLiesBehind) {
+    std::vector<Rgba> pixels(64 * 48);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            pixels[static_cast<size_t>(y) * 64 + static_cast<size_t>(x)] =
+                x < 32 ? Rgba{255, 255, 255, 0} : Rgba{200, 0, 0, 128};
+        }
+    }
+    WritePng("glass.png", pixels, 64, 48);
+    Show(Row("glass.png", 5, 9, "fit = \"fill\"\n"), "background = \"grey.jpg\"\nshake_x = 0\nshake_y = 0\n");
+    const std::vector<uint8_t> rgb = Still("6");
+    const Rgb blend = Mix(Grey, Rgb{200, 0, 0}, 128.0 / 255.0);
+    EXPECT_LE(Distance(At(rgb, 120, 60), blend), 9) << At(rgb, 120, 60);
+    EXPECT_LE(Distance(At(rgb, 40, 60), Grey), 6) << At(rgb, 40, 60);
+    for (int x = 70; x < 90; ++x) {
+        const Rgb c = At(rgb, x, 60);
+        EXPECT_LE(c.g, Grey.g + 3) << "no light fringe where the halves meet, at " << x << ": " << c;
+    }
+}
+
+}  // namespace
