@@ -172,8 +172,9 @@ signal_in_loop_term|signal_in_loop_int|signal_in_loop_hup)
   main_window >/dev/null || exit 1
   sleep 1
   kill -"${signal^^}" "$PROGRAM_PID"
-  wait_exit "$PROGRAM_PID" 1
-  expect_eq "$EXIT_STATUS" "$((128 + $(kill -l "${signal^^}")))" "exit status within a second of SIG${signal^^}"
+  # The sanitized build checks its heap on the way out: it is given longer.
+  wait_exit "$PROGRAM_PID" "${STOP_SECONDS:-1}"
+  expect_eq "$EXIT_STATUS" "$((128 + $(kill -l "${signal^^}")))" "exit status within ${STOP_SECONDS:-1} s of SIG${signal^^}"
   grep -q "^call ChangeDisplaySettingsA restore$" "$WORK/err" || fail "the display mode was not restored"
   grep -q "^call DestroyWindow$" "$WORK/err" || fail "the window was not destroyed"
   ;;
