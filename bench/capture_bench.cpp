@@ -57,9 +57,9 @@ void Measure(const Run& run, const std::string& dir) {
     waitpid(child, &status, 0);
 }
 
-// A maker's 60 s show of 20 photos (the sample photos in turn, 3 s each)
-// written as `name`: `made` gives each photo fill, motion and a 1 s
-// crossfade over the blurred backdrop; otherwise still and cut over black.
+// A maker's 60 s show of 20 photos (the sample photos in turn, 3 s each,
+// filling the frame, over the blurred backdrop) written as `name`: `made`
+// gives each motion and a 1 s crossfade; otherwise each is still and cut.
 void WriteMakersShow(const std::string& name, bool made) {
     const char* const photos[] = {"Dwip1.png", "Dwip2.png", "DwipTuvrel.png", "Nerd.jpg", "Demoscene.jpg",
                                   "DwipVacation1.jpg", "DwipVacation2.jpg", "DwipVacation3.jpg", "Ass.jpg",
@@ -67,12 +67,13 @@ void WriteMakersShow(const std::string& name, bool made) {
     const char* const motions[] = {"zoom-in", "pan-left", "zoom-out", "pan-right"};
     std::string text = "music = \"data/Fast.mp3\"\n[logo]\npicture = \"\"\nfreeze = 0.5\nend = 1\n[main]\n"
                        "background = \"\"\nlyrics = \"\"\nend = 61\n";
-    text += made ? "backdrop = \"blur\"\n" : "";
+    text += "backdrop = \"blur\"\n";
     for (int i = 0; i < 20; ++i) {
         text += "[[main.photos]]\npicture = \"data/" + std::string(photos[i % 10]) + "\"\nfrom = " +
                 std::to_string(1 + 3 * i) + "\nto = " + std::to_string(4 + 3 * i) + "\n";
+        text += "fit = \"fill\"\n";
         if (made) {
-            text += "fit = \"fill\"\nmotion = \"" + std::string(motions[i % 4]) + "\"\n";
+            text += "motion = \"" + std::string(motions[i % 4]) + "\"\n";
             text += i > 0 ? "transition = \"crossfade\"\ntransition_time = 1\n" : "";
         }
     }
@@ -102,14 +103,14 @@ int main(int argc, char** argv) {
     }
     Measure(Run{"whole, 800x600, veryfast", 800, 600, 0.0, -1.0, "veryfast"}, dir);
     Measure(Run{"whole, 1920x1080, veryfast", 1920, 1080, 0.0, -1.0, "veryfast"}, dir);
-    // What fill, motion, crossfades and the backdrop cost against still cuts:
+    // What motion and crossfades cost against the same photos still and cut:
     // set the two lines' times side by side.
     WriteMakersShow(dir + "/cuts.toml", false);
     WriteMakersShow(dir + "/made.toml", true);
     for (const auto& [width, height] : {std::pair{800, 600}, {1280, 720}}) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        const std::string cuts = "60 s of 20 photos, cuts, " + size;
-        const std::string made = "... fill, motion, crossfades, " + size;
+        const std::string cuts = "60 s of 20 photos, still, cuts, " + size;
+        const std::string made = "... moving, crossfades, " + size;
         Measure(Run{cuts.c_str(), width, height, 0.0, -1.0, "veryfast", "cuts.toml"}, dir);
         Measure(Run{made.c_str(), width, height, 0.0, -1.0, "veryfast", "made.toml"}, dir);
     }

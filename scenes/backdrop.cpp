@@ -31,12 +31,26 @@ void DrawBlurred(const PhotoRow& row, const Quad& cover, float opacity) {
     glDisable(GL_BLEND);
 }
 
+// Whether anything of the backdrop shows at this moment: an opaque photo
+// filling the frame hides it whole, and the renderer's time goes to what shows.
+bool BackdropShows(const std::vector<PhotoRow>& rows, const PhotoMoment& moment) {
+    const PhotoRow& incoming = rows[static_cast<size_t>(moment.incoming)];
+    if (!moment.mixing) {
+        return !CoversTheFrame(incoming);
+    }
+    // A crossfade draws the outgoing photo whole first: in its first half,
+    // and throughout when both cover the frame.
+    return !(incoming.transition == Transition::Crossfade && moment.outgoing >= 0 &&
+             CoversTheFrame(rows[static_cast<size_t>(moment.outgoing)]) &&
+             (moment.progress <= 0.5f || CoversTheFrame(incoming)));
+}
+
 }  // namespace
 
 void DrawBackdrop(MusicTime p) {
     const Show::MainPart& section = CurrentShow().main;
     const PhotoMoment moment = PhotosAt(section.photos, p);
-    if (moment.incoming < 0) {
+    if (moment.incoming < 0 || !BackdropShows(section.photos, moment)) {
         return;
     }
     // The frame at the background's distance, grown by as far as the

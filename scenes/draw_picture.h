@@ -54,3 +54,8 @@ void DrawFittedPicture(int picture, Fit fit);
 // The part of the plane at `distance` the view sees, centred on its axis,
 // for a view of that width over height.
 Quad FrameAt(float distance, float aspect);
+
+// An opaque photo of a row that fills the frame: nothing behind it shows.
+inline bool CoversTheFrame(const PhotoRow& row) {
+    return row.fit == Fit::Fill && !PictureTransparent(row.picture) && PictureTexture(row.picture) != 0;
+}

@@ -124,6 +124,12 @@ void DrawPhotoLayer(MusicTime p, float s) {
         Look in;
         bool outgoingOnTop = false;
         TransitionLooks(incoming.transition, moment.progress, &out, &in, &outgoingOnTop);
+        if (incoming.transition == Transition::Crossfade && moment.outgoing >= 0 && CoversTheFrame(incoming) &&
+            CoversTheFrame(rows[static_cast<size_t>(moment.outgoing)])) {
+            // Nothing shows around either: the incoming blended over the
+            // outgoing whole is the true mix of the two.
+            out.opacity = 1.0f;
+        }
         const PainterOrder painter;
         const auto drawOutgoing = [&] {
             if (moment.outgoing >= 0) {
