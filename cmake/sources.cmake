@@ -25,13 +25,14 @@ set(SHOW_SOURCES show/show.cpp show/built_in_show.cpp show/show_schema.cpp show/
 set(TOML_INCLUDE_DIR /usr/include/toml++)
 # A show checked whole against the files it names (the native builds).
 set(SHOW_CHECK_SOURCES show/show_check.cpp)
-# pictures/: how large each picture is kept, whoever decodes it; decoding by
+# pictures/: how large each picture is kept and its pixels premultiplied or
+# blurred, whoever decodes it; decoding by
 # the program itself (the browser decodes its own); the texture set and the
 # uploads.
-set(PICTURE_AREA_SOURCES pictures/picture_area.cpp)
+set(PICTURE_AREA_SOURCES pictures/picture_area.cpp pictures/texture_pixels.cpp)
 set(PICTURE_DECODING_SOURCES pictures/picture_decoder.cpp pictures/jpeg_picture.cpp pictures/png_picture.cpp
   pictures/picture_pixels.cpp pictures/picture_loader.cpp)
-set(TEXTURE_SOURCES pictures/texture_set.cpp pictures/picture_upload.cpp pictures/texture_pixels.cpp)
+set(TEXTURE_SOURCES pictures/texture_set.cpp pictures/picture_upload.cpp)
 # media/: the music started and its clock sampled every frame; the
 # off-screen target and the fixed drawing state.
 set(MUSIC_CLOCK_SOURCES media/music_clock.cpp)

@@ -1,4 +1,5 @@
 #include "pictures/picture_pixels.h"
+#include "pictures/texture_pixels.h"
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -67,15 +68,13 @@ void ApplyOrientation(Pixels& picture, int orientation) {
 
 namespace {
 
-void PremultiplyPixels(uint8_t* rgba, size_t bytes, bool undo) {
+// Colours divided by their alpha again: the reduced picture kept as the
+// file had it, straight.
+void UnpremultiplyPixels(uint8_t* rgba, size_t bytes) {
     for (size_t i = 0; i < bytes; i += 4) {
         uint8_t* p = rgba + i;
         for (int c = 0; c < 3; ++c) {
-            if (!undo) {
-                p[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
-            } else {
-                p[c] = p[3] ? static_cast<uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3])) : 0;
-            }
+            p[c] = p[3] ? static_cast<uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3])) : 0;
         }
     }
 }
@@ -114,7 +113,7 @@ void Halve(Pixels& picture, bool columns) {
 void HalveRowColumns(uint8_t* row, int width, int times, bool premultiply, uint8_t* out) {
     const size_t bytes = static_cast<size_t>(width) * 4;
     if (premultiply) {
-        PremultiplyPixels(row, bytes, false);
+        PremultiplyRows(row, static_cast<size_t>(width));
     }
     if (times == 0) {
         std::memcpy(out, row, bytes);
@@ -141,7 +140,7 @@ int FullHeight(const Pixels& picture) {
 
 void Reduce(Pixels& picture, int width, int height) {
     if (picture.transparent && !picture.premultiplied) {
-        PremultiplyPixels(picture.data.data(), picture.data.size(), false);
+        PremultiplyRows(picture.data.data(), picture.data.size() / 4);
     }
     while (picture.width >= 2 * width) {
         Halve(picture, true);
@@ -175,7 +174,7 @@ void Reduce(Pixels& picture, int width, int height) {
         }
     }
     if (picture.transparent) {
-        PremultiplyPixels(picture.data.data(), picture.data.size(), true);
+        UnpremultiplyPixels(picture.data.data(), picture.data.size());
     }
     picture.premultiplied = false;
     picture.fullWidth = 0;

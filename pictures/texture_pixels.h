@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-// Colours multiplied by their alpha, in place: blended so, a transparent
-// pixel lends nothing to its neighbours when the texture is filtered.
+// Colours multiplied by their alpha, in place: so a transparent pixel lends
+// nothing to its neighbours when a picture is reduced, or when a blended
+// texture is filtered.
 void PremultiplyRows(uint8_t* rgba, size_t pixels);
 
 // A small, soft, opaque copy of a picture (RGBA, the same row order): each
