@@ -18,17 +18,9 @@ void DrawBlurred(const PhotoRow& row, const Quad& cover, float opacity) {
     if (texture == 0 || !(opacity > 0.0f)) {
         return;
     }
-    const PlacedPicture placed = FitPicture(cover, PictureAspect(row.picture), Fit::Fill);
     const float b = BackdropBrightness;
-    if (opacity < 1.0f) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);  // the credits leave it replacing
-    glColor4f(b, b, b, opacity);
-    DrawTexturedQuad(texture, placed.quad, placed.s0, placed.t0, placed.s1, placed.t1);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glDisable(GL_BLEND);
+    DrawShadedPicture(texture, FitPicture(cover, PictureAspect(row.picture), Fit::Fill), Shade{b, b, b, opacity},
+                      opacity < 1.0f ? Blending::Straight : Blending::None);
 }
 
 // Whether anything of the backdrop shows at this moment: an opaque photo
@@ -59,8 +51,7 @@ void DrawBackdrop(MusicTime p) {
     const float marginX = std::fabs(section.shakeX);
     const float marginY = std::fabs(section.shakeY);
     const Quad cover{frame.left - marginX, frame.bottom - marginY, frame.right + marginX, frame.top + marginY};
-    const bool depthTested = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
-    glDisable(GL_DEPTH_TEST);
+    const PainterOrder painter;
     const PhotoRow& incoming = section.photos[static_cast<size_t>(moment.incoming)];
     if (moment.mixing) {
         // Whatever the photos do, their blurs cross-fade.
@@ -70,8 +61,5 @@ void DrawBackdrop(MusicTime p) {
         DrawBlurred(incoming, cover, moment.progress);
     } else {
         DrawBlurred(incoming, cover, 1.0f);
-    }
-    if (depthTested) {
-        glEnable(GL_DEPTH_TEST);
     }
 }

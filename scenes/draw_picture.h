@@ -55,6 +55,35 @@ void DrawFittedPicture(int picture, Fit fit);
 // for a view of that width over height.
 Quad FrameAt(float distance, float aspect);
 
+// The colour a quad's texels are multiplied by, and how it is blended over
+// what is drawn: not at all, with straight alpha, or with colours already
+// multiplied by their alpha.
+struct Shade {
+    float r, g, b, a;
+};
+enum class Blending { None, Straight, Premultiplied };
+
+// The picture drawn shaded and blended so; the colour is left white and
+// blending off, as every other drawing expects.
+void DrawShadedPicture(GLuint texture, const PlacedPicture& placed, const Shade& shade, Blending blending);
+
+// Quads drawn in this one's lifetime go over one another in the order they
+// are drawn, not by depth: the depth test is off, and on again after if it was.
+class PainterOrder {
+public:
+    PainterOrder() : depthTested(glIsEnabled(GL_DEPTH_TEST) == GL_TRUE) { glDisable(GL_DEPTH_TEST); }
+    ~PainterOrder() {
+        if (depthTested) {
+            glEnable(GL_DEPTH_TEST);
+        }
+    }
+    PainterOrder(const PainterOrder&) = delete;
+    PainterOrder& operator=(const PainterOrder&) = delete;
+
+private:
+    bool depthTested;
+};
+
 // An opaque photo of a row that fills the frame: nothing behind it shows.
 inline bool CoversTheFrame(const PhotoRow& row) {
     return row.fit == Fit::Fill && !PictureTransparent(row.picture) && PictureTexture(row.picture) != 0;

@@ -30,3 +30,15 @@ Quad FrameAt(float distance, float aspect) {
     const float halfWidth = halfHeight * aspect;
     return Quad{-halfWidth, -halfHeight, halfWidth, halfHeight};
 }
+
+void DrawShadedPicture(GLuint texture, const PlacedPicture& placed, const Shade& shade, Blending blending) {
+    if (blending != Blending::None) {
+        glEnable(GL_BLEND);
+        glBlendFunc(blending == Blending::Premultiplied ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);  // the credits leave it replacing
+    glColor4f(shade.r, shade.g, shade.b, shade.a);
+    DrawTexturedQuad(texture, placed.quad, placed.s0, placed.t0, placed.s1, placed.t1);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_BLEND);
+}

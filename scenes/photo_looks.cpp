@@ -82,9 +82,7 @@ void TransitionLooks(Transition transition, float progress, Look* outgoing, Look
     *outgoingOnTop = false;
     switch (transition) {
     case Transition::Cut:
-        // Only the row whose span holds the moment shows.
-        (q < 0.5f ? incoming : outgoing)->opacity = 0.0f;
-        break;
+        break;  // never under way: PhotosAt mixes no cut
     case Transition::Crossfade:
         // The incoming over the outgoing: half and half at the middle, and
         // the outgoing gone by the end even where the incoming leaves it bare.

@@ -16,11 +16,6 @@ struct Look {
     float shiftX = 0.0f;       // in widths of its unscaled quad
     float shiftY = 0.0f;       // in heights of its unscaled quad
     float frameShiftX = 0.0f;  // in widths of the frame
-    // Nothing changed: the row is drawn as it always was.
-    bool Plain() const {
-        return opacity == 1.0f && scale == 1.0f && squash == 1.0f && shiftX == 0.0f && shiftY == 0.0f &&
-               frameShiftX == 0.0f;
-    }
 };
 
 // The rows a moment shows: the one whose span holds it, or the two a

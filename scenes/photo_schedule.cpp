@@ -9,19 +9,20 @@
 
 namespace {
 
+// How far along its x, y a row stands: all the way, or the sine of the
+// slow clock s for a swaying one.
+float Swing(const PhotoRow& row, float s) {
+    return row.placement == Placement::Sway ? static_cast<float>(std::sin(static_cast<double>(s))) : 1.0f;
+}
+
 void DrawOwnRow(const PhotoRow& row, float s) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     if (row.alphaReference != NoAlphaReference) {
         glAlphaFunc(GL_GREATER, row.alphaReference);
     }
-    const float z = -row.distance;
-    if (row.placement == Placement::Sway) {
-        const float swing = static_cast<float>(std::sin(static_cast<double>(s)));
-        glTranslatef(swing * row.x, swing * row.y, z);
-    } else {
-        glTranslatef(row.x, row.y, z);
-    }
+    const float swing = Swing(row, s);
+    glTranslatef(swing * row.x, swing * row.y, -row.distance);
     DrawFittedPicture(row.picture, row.fit);
 }
 
@@ -58,60 +59,32 @@ void DrawLooked(const PhotoRow& row, float s, const Look& look) {
     if (row.fit == Fit::Fill || row.placement == Placement::Layer) {
         glTranslatef(0.0f, 0.0f, -distance);
     } else {
-        const float swing = row.placement == Placement::Sway ? static_cast<float>(std::sin(static_cast<double>(s))) : 1.0f;
+        const float swing = Swing(row, s);
         glTranslatef(swing * row.x, swing * row.y, -distance);
     }
     const Quad frame = FrameAt(distance, ViewAspect());
     const Quad& slot = row.fit == Fit::Fill ? frame : CurrentShow().pictures[static_cast<size_t>(row.picture)].quad;
-    const PlacedPicture placed = FitPicture(slot, PictureAspect(row.picture), row.fit);
+    PlacedPicture shown = FitPicture(slot, PictureAspect(row.picture), row.fit);
+    shown.quad = Looked(shown.quad, look, frame.Width());
 
     const bool blendedRow = row.transparency == Transparency::Blend;
-    const bool blend = look.opacity < 1.0f || (blendedRow && PictureTransparent(row.picture));
     const bool alphaTested = glIsEnabled(GL_ALPHA_TEST) == GL_TRUE;
-    if (blend) {
-        glEnable(GL_BLEND);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);  // the credits leave it replacing
-        const float o = look.opacity;
-        if (blendedRow) {
-            // Premultiplied colours: the opacity scales all four.
-            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glColor4f(o, o, o, o);
-        } else {
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glColor4f(1.0f, 1.0f, 1.0f, o);
-        }
-    }
     if (blendedRow && alphaTested) {
         glDisable(GL_ALPHA_TEST);
     }
-    DrawTexturedQuad(PictureTexture(row.picture), Looked(placed.quad, look, frame.Width()), placed.s0, placed.t0,
-                     placed.s1, placed.t1);
-    if (blend) {
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glDisable(GL_BLEND);
+    const float o = look.opacity;
+    if (o < 1.0f || (blendedRow && PictureTransparent(row.picture))) {
+        // Premultiplied colours: the opacity scales all four.
+        const Shade shade = blendedRow ? Shade{o, o, o, o} : Shade{1.0f, 1.0f, 1.0f, o};
+        DrawShadedPicture(PictureTexture(row.picture), shown, shade,
+                          blendedRow ? Blending::Premultiplied : Blending::Straight);
+    } else {
+        DrawTexturedQuad(PictureTexture(row.picture), shown.quad, shown.s0, shown.t0, shown.s1, shown.t1);
     }
     if (blendedRow && alphaTested) {
         glEnable(GL_ALPHA_TEST);
     }
 }
-
-// Rows with a look of their own draw over one another in order, not by depth.
-class PainterOrder {
-public:
-    PainterOrder() : depthTested(glIsEnabled(GL_DEPTH_TEST) == GL_TRUE) {
-        glDisable(GL_DEPTH_TEST);
-    }
-    ~PainterOrder() {
-        if (depthTested) {
-            glEnable(GL_DEPTH_TEST);
-        }
-    }
-    PainterOrder(const PainterOrder&) = delete;
-    PainterOrder& operator=(const PainterOrder&) = delete;
-
-private:
-    bool depthTested;
-};
 
 }  // namespace
 
