@@ -249,7 +249,6 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
     for (size_t i = 0; i < count; ++i) {
         PhotoRow row = DefaultPhotoRow();
         row.picture = text.Picture(Named(request.folder.photos[i].path, request));
-        row.fit = Fit::Contain;
         if (!request.plain) {
             MadeLook(&row, request.folder.photos[i], i, crossfade);
         }

@@ -56,6 +56,14 @@ void SetChoice(Show& show, size_t row, int value) {
     *At<Member>(show, row) = static_cast<typename MemberOf<decltype(Member)>::Value>(value);
 }
 
+// A Choice key's words, in the order of the values of the member it sets.
+template <auto Member>
+void Choices(ShowKey& key, std::vector<const char*> words) {
+    key.choices = std::move(words);
+    key.getChoice = GetChoice<Member>;
+    key.setChoice = SetChoice<Member>;
+}
+
 ShowPicture Logo(const Show&, size_t) {
     return {"", DrawnBy::OpeningLogo, LogoQuad, LogoDistance};
 }
@@ -157,9 +165,7 @@ std::vector<ShowKey> MakeSchema() {
     ShowKey& backdrop = add(Key(T::Main, "backdrop", KeyType::Choice, "`\"black\"`",
                                 "behind the photos when there is no background: `\"black\"`, or `\"blur\"`: the "
                                 "current photo enlarged, blurred, dimmed and shaken as the background is"));
-    backdrop.choices = {"black", "blur"};
-    backdrop.getChoice = GetChoice<&Show::MainPart::backdrop>;
-    backdrop.setChoice = SetChoice<&Show::MainPart::backdrop>;
+    Choices<&Show::MainPart::backdrop>(backdrop, {"black", "blur"});
     add(Key(T::Main, "end", KeyType::Time, "`\"2:03.173379\"`", "when the credits begin")).time =
         At<&Show::MainPart::end>;
     add(Key(T::Main, "photos", KeyType::Rows, "the built-in rows", "the photo rows, each a `[[main.photos]]`"));
@@ -178,22 +184,16 @@ std::vector<ShowKey> MakeSchema() {
     ShowKey& placement = add(Key(T::Photos, "placement", KeyType::Choice, "`\"own\"`",
                                  "`\"layer\"` (full size at the photo layer, 1.5), `\"own\"` (at x, y, distance) or "
                                  "`\"sway\"` (moved along x, y by the sine of the slow clock)"));
-    placement.choices = {"layer", "own", "sway"};
-    placement.getChoice = GetChoice<&PhotoRow::placement>;
-    placement.setChoice = SetChoice<&PhotoRow::placement>;
+    Choices<&PhotoRow::placement>(placement, {"layer", "own", "sway"});
     ShowKey& fit = add(Key(T::Photos, "fit", KeyType::Choice, "`\"contain\"`",
-                           "`\"stretch\"` over the square slot, `\"crop\"` to fill it from the centre, `\"contain\"` "
-                           "whole with what lies behind showing beside it, `\"fill\"` covering the whole frame, cropped "
-                           "from the centre"));
-    fit.choices = {"stretch", "crop", "contain", "fill"};
-    fit.getChoice = GetChoice<&PhotoRow::fit>;
-    fit.setChoice = SetChoice<&PhotoRow::fit>;
+                           "`\"stretch\"` over the square slot, `\"crop\"` to fill it from the centre, "
+                           "`\"contain\"` whole with what lies behind showing beside it, `\"fill\"` covering the "
+                           "whole frame, cropped from the centre"));
+    Choices<&PhotoRow::fit>(fit, {"stretch", "crop", "contain", "fill"});
     ShowKey& motion = add(Key(T::Photos, "motion", KeyType::Choice, "`\"none\"`",
                               "`\"none\"`, `\"zoom-in\"`, `\"zoom-out\"`, `\"pan-left\"`, `\"pan-right\"`, "
                               "`\"pan-up\"` or `\"pan-down\"`: a smooth move from `from` to `to`"));
-    motion.choices = {"none", "zoom-in", "zoom-out", "pan-left", "pan-right", "pan-up", "pan-down"};
-    motion.getChoice = GetChoice<&PhotoRow::motion>;
-    motion.setChoice = SetChoice<&PhotoRow::motion>;
+    Choices<&PhotoRow::motion>(motion, {"none", "zoom-in", "zoom-out", "pan-left", "pan-right", "pan-up", "pan-down"});
     ShowKey& motionAmount = add(Key(T::Photos, "motion_amount", KeyType::Number, "`0.15`",
                                     "how much it grows by (zooms), or is enlarged by to glide (pans), 0 to 1"));
     motionAmount.number = At<&PhotoRow::motionAmount>;
@@ -202,9 +202,7 @@ std::vector<ShowKey> MakeSchema() {
     ShowKey& transition = add(Key(T::Photos, "transition", KeyType::Choice, "`\"cut\"`",
                                   "how it takes over from the photo before it: `\"cut\"`, `\"crossfade\"`, "
                                   "`\"slide-left\"`, `\"slide-right\"`, `\"zoom\"` or `\"flip\"`"));
-    transition.choices = {"cut", "crossfade", "slide-left", "slide-right", "zoom", "flip"};
-    transition.getChoice = GetChoice<&PhotoRow::transition>;
-    transition.setChoice = SetChoice<&PhotoRow::transition>;
+    Choices<&PhotoRow::transition>(transition, {"cut", "crossfade", "slide-left", "slide-right", "zoom", "flip"});
     ShowKey& transitionTime = add(Key(T::Photos, "transition_time", KeyType::Number, "`0.5`",
                                       "how long the transition lasts, centred on `from`: half and half there"));
     transitionTime.number = At<&PhotoRow::transitionSeconds>;
@@ -214,9 +212,7 @@ std::vector<ShowKey> MakeSchema() {
     ShowKey& transparency = add(Key(T::Photos, "transparency", KeyType::Choice, "`\"blend\"`",
                                     "what its alpha does: `\"blend\"` over what lies behind, or `\"test\"`: cut by "
                                     "the alpha reference in force (`alpha`, or the lyrics')"));
-    transparency.choices = {"test", "blend"};
-    transparency.getChoice = GetChoice<&PhotoRow::transparency>;
-    transparency.setChoice = SetChoice<&PhotoRow::transparency>;
+    Choices<&PhotoRow::transparency>(transparency, {"test", "blend"});
     for (const char* axis : {"x", "y"}) {
         ShowKey& key = add(Key(T::Photos, axis, KeyType::Number, "`0`",
                                axis[0] == 'x' ? "where it stands, across (units)" : "where it stands, up (units)"));
