@@ -666,7 +666,7 @@ TEST_F(MakersShowTest, EachOfThirtyPhotosIsOnScreenInItsOwnSecond) {
         for (int j = 1; j < i; ++j) {
             const Rgb a = PhotoColour(i);
             const Rgb b = PhotoColour(j);
-            ASSERT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 40) << i << " and " << j;
+            ASSERT_GT(ColourDistance(a, b), 40) << i << " and " << j;
         }
     }
     WriteFile(show + "/show.toml", ShowText());

@@ -18,15 +18,6 @@ struct Rgba {
     uint8_t r, g, b, a;
 };
 
-int Distance(Rgb a, Rgb b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
-Rgb Mix(Rgb a, Rgb b, double share) {
-    const auto channel = [&](int x, int y) { return static_cast<uint8_t>(x + (y - x) * share + 0.5); };
-    return Rgb{channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b)};
-}
-
 const Rgb Black{0, 0, 0};
 const Rgb Red{220, 30, 30};
 const Rgb Blue{30, 30, 220};
@@ -108,7 +99,7 @@ TEST_F(PhotoLooksTest, FillCoversTheWholeFrameAtAnyDistanceAndThroughItsMotion) 
     for (const auto& still : stills) {
         const std::vector<uint8_t> rgb = Still(still.at);
         for (const auto& [x, y] : {std::pair{0, 0}, {159, 0}, {0, 119}, {159, 119}, {80, 60}}) {
-            EXPECT_LE(Distance(At(rgb, x, y), still.colour), 12) << "at " << still.at << " s, " << x << "," << y;
+            EXPECT_LE(ColourDistance(At(rgb, x, y), still.colour), 12) << "at " << still.at << " s, " << x << "," << y;
         }
     }
 }
@@ -154,10 +145,10 @@ TEST_F(PhotoLooksTest, EachTransitionIsCentredOnTheRowsStart) {
              Row("blue.jpg", 7, 9, std::string("fit = \"fill\"\ntransition = \"") + c.transition +
                                        "\"\ntransition_time = 1\n"));
         const std::vector<uint8_t> middle = Still("7");
-        EXPECT_LE(Distance(At(middle, 20, 60), c.left), 14) << c.transition << ": " << At(middle, 20, 60);
-        EXPECT_LE(Distance(At(middle, 140, 60), c.right), 14) << c.transition << ": " << At(middle, 140, 60);
-        EXPECT_LE(Distance(At(Still("6.45"), 80, 60), Red), 12) << c.transition << " not begun";
-        EXPECT_LE(Distance(At(Still("7.55"), 80, 60), Blue), 12) << c.transition << " over";
+        EXPECT_LE(ColourDistance(At(middle, 20, 60), c.left), 14) << c.transition << ": " << At(middle, 20, 60);
+        EXPECT_LE(ColourDistance(At(middle, 140, 60), c.right), 14) << c.transition << ": " << At(middle, 140, 60);
+        EXPECT_LE(ColourDistance(At(Still("6.45"), 80, 60), Red), 12) << c.transition << " not begun";
+        EXPECT_LE(ColourDistance(At(Still("7.55"), 80, 60), Blue), 12) << c.transition << " over";
     }
 }
 
@@ -166,13 +157,13 @@ TEST_F(PhotoLooksTest, EachTransitionIsCentredOnTheRowsStart) {
 TEST_F(PhotoLooksTest, TheBlurredBackdropFillsTheFrameBesideAContainedPhoto) {
     Show(Row("red.jpg", 5, 9, "fit = \"contain\"\n"), "background = \"\"\nbackdrop = \"blur\"\n");
     const std::vector<uint8_t> blurred = Still("6");
-    EXPECT_LE(Distance(At(blurred, 80, 60), Red), 12) << "the photo itself";
+    EXPECT_LE(ColourDistance(At(blurred, 80, 60), Red), 12) << "the photo itself";
     const Rgb above = At(blurred, 80, 8);
-    EXPECT_LE(Distance(above, Mix(Black, Red, 0.55)), 20) << "its backdrop above it: " << above;
-    EXPECT_LE(Distance(At(blurred, 0, 0), Mix(Black, Red, 0.55)), 20) << "to the corner";
+    EXPECT_LE(ColourDistance(above, Mix(Black, Red, 0.55)), 20) << "its backdrop above it: " << above;
+    EXPECT_LE(ColourDistance(At(blurred, 0, 0), Mix(Black, Red, 0.55)), 20) << "to the corner";
 
     Show(Row("red.jpg", 5, 9, "fit = \"contain\"\n"));
-    EXPECT_LE(Distance(At(Still("6"), 80, 8), Black), 6) << "backdrop black, as by default";
+    EXPECT_LE(ColourDistance(At(Still("6"), 80, 8), Black), 6) << "backdrop black, as by default";
 }
 
 // A photo whose left half is fully transparent (and white underneath) and
@@ -190,8 +181,8 @@ TEST_F(PhotoLooksTest, APartlyTransparentPhotoIsBlendedOverWhatLiesBehind) {
     Show(Row("glass.png", 5, 9, "fit = \"fill\"\n"), "background = \"grey.jpg\"\nshake_x = 0\nshake_y = 0\n");
     const std::vector<uint8_t> rgb = Still("6");
     const Rgb blend = Mix(Grey, Rgb{200, 0, 0}, 128.0 / 255.0);
-    EXPECT_LE(Distance(At(rgb, 120, 60), blend), 9) << At(rgb, 120, 60);
-    EXPECT_LE(Distance(At(rgb, 40, 60), Grey), 6) << At(rgb, 40, 60);
+    EXPECT_LE(ColourDistance(At(rgb, 120, 60), blend), 9) << At(rgb, 120, 60);
+    EXPECT_LE(ColourDistance(At(rgb, 40, 60), Grey), 6) << At(rgb, 40, 60);
     for (int x = 70; x < 90; ++x) {
         const Rgb c = At(rgb, x, 60);
         EXPECT_LE(c.g, Grey.g + 3) << "no light fringe where the halves meet, at " << x << ": " << c;

@@ -94,6 +94,18 @@ protected:
     }
 
     // The centre of the frame the capture draws at `at` seconds.
+    // Four photos fitted to 30 s of drums at 128 BPM with these options, and
+    // checked as the player checks a show.
+    Show FitFourPhotos(const std::string& options) {
+        Music("song.wav", {128.0, 0.0, 4, 0.0, 30.0});
+        Photos(4);
+        const Outcome fit = Fit("--music song.wav --photos photos" + options);
+        EXPECT_EQ(fit.status, 0) << fit.err;
+        const Outcome check = Run(PLAYER_PROGRAM, "--check show.toml");
+        EXPECT_EQ(check.status, 0) << check.out << check.err;
+        return Read().show;
+    }
+
     Rgb StillAt(double at) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.4f", at);
@@ -281,22 +293,8 @@ TEST_F(FitTest, MusicTooShortForThePhotosUsesWhatFitsAndSaysSo) {
     EXPECT_EQ(ReadFile(dir + "/tiny.toml"), "");
 }
 
-int Distance(Rgb a, Rgb b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
-Rgb Between(Rgb a, Rgb b) {
-    return Rgb{static_cast<uint8_t>((a.r + b.r) / 2), static_cast<uint8_t>((a.g + b.g) / 2),
-               static_cast<uint8_t>((a.b + b.b) / 2)};
-}
-
 TEST_F(FitTest, TheWrittenShowPassesTheCheckAndItsCaptureShowsEachPhotoFromItsBeat) {
-    Music("song.wav", {128.0, 0.0, 4, 0.0, 30.0});
-    Photos(4);
-    ASSERT_EQ(Fit("--music song.wav --photos photos --plain").status, 0);
-    const Outcome check = Run(PLAYER_PROGRAM, "--check show.toml");
-    EXPECT_EQ(check.status, 0) << check.out << check.err;
-    const Show show = Read().show;
+    const Show show = FitFourPhotos(" --plain");
     ASSERT_EQ(show.main.photos.size(), 4u);
     EXPECT_EQ(show.main.photos[1].transition, Transition::Cut);
     const double frame = 1.0 / 60.0;
@@ -304,20 +302,15 @@ TEST_F(FitTest, TheWrittenShowPassesTheCheckAndItsCaptureShowsEachPhotoFromItsBe
         const double change = Seconds(show.main.photos[i].start);
         const Rgb now = StillAt(change + frame);
         const Rgb then = StillAt(change - frame);
-        EXPECT_LE(Distance(now, PhotoColour(static_cast<int>(i + 1))), 12)
+        EXPECT_LE(ColourDistance(now, PhotoColour(static_cast<int>(i + 1))), 12)
             << "photo " << i + 1 << " just after " << change << " s: " << now;
-        EXPECT_LE(Distance(then, PhotoColour(static_cast<int>(i))), 12)
+        EXPECT_LE(ColourDistance(then, PhotoColour(static_cast<int>(i))), 12)
             << "photo " << i << " just before " << change << " s: " << then;
     }
 }
 
 TEST_F(FitTest, TheMadeShowCrossfadesOnTheBeatOverHalfABeatWithPhotosFillingTheFrame) {
-    Music("song.wav", {128.0, 0.0, 4, 0.0, 30.0});
-    Photos(4);
-    ASSERT_EQ(Fit("--music song.wav --photos photos").status, 0);
-    const Outcome check = Run(PLAYER_PROGRAM, "--check show.toml");
-    EXPECT_EQ(check.status, 0) << check.out << check.err;
-    const Show show = Read().show;
+    const Show show = FitFourPhotos("");
     ASSERT_EQ(show.main.photos.size(), 4u);
     EXPECT_EQ(show.main.backdrop, Backdrop::Blur);
     EXPECT_EQ(show.main.photos[0].transition, Transition::Cut) << "nothing before the first to fade from";
@@ -332,9 +325,9 @@ TEST_F(FitTest, TheMadeShowCrossfadesOnTheBeatOverHalfABeatWithPhotosFillingTheF
     const double change = Seconds(second.start);
     const Rgb first = PhotoColour(1);
     const Rgb next = PhotoColour(2);
-    EXPECT_LE(Distance(StillAt(change - 0.2), first), 12) << "well before the beat";
-    EXPECT_LE(Distance(StillAt(change), Between(first, next)), 12) << "half and half on the beat";
-    EXPECT_LE(Distance(StillAt(change + 0.2), next), 12) << "well after it";
+    EXPECT_LE(ColourDistance(StillAt(change - 0.2), first), 12) << "well before the beat";
+    EXPECT_LE(ColourDistance(StillAt(change), Mix(first, next, 0.5)), 12) << "half and half on the beat";
+    EXPECT_LE(ColourDistance(StillAt(change + 0.2), next), 12) << "well after it";
 }
 
 struct ArgumentCase {

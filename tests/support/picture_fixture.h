@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,17 @@
 struct Rgb {
     uint8_t r, g, b;
 };
+
+// How far apart two colours are: the sum of their channels' differences.
+inline int ColourDistance(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// `share` of the way from a to b, rounded.
+inline Rgb Mix(Rgb a, Rgb b, double share) {
+    const auto channel = [&](int x, int y) { return static_cast<uint8_t>(x + (y - x) * share + 0.5); };
+    return Rgb{channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b)};
+}
 
 inline std::ostream& operator<<(std::ostream& out, Rgb c) {
     return out << "rgb(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
