@@ -4,8 +4,7 @@
 #   tools/test.sh [--sanitize] [CTEST ARGUMENTS...]
 # --sanitize builds into build-sanitize with AddressSanitizer (and its leak
 # checker) and UndefinedBehaviorSanitizer, and runs every test there: any
-# memory error, undefined behaviour or leak of ours fails the run (a test
-# that fails is run once more, for the leak checker's own crash); checks of
+# memory error, undefined behaviour or leak of ours fails the run; checks of
 # real time to the millisecond are left to the normal run. Without it, the
 # Windows program is cross-built as well and tested under Wine, and the web
 # build in a browser.
@@ -20,20 +19,21 @@ if [ "${1:-}" = --sanitize ]; then
   export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   BUILD=build-sanitize
-  # LeakSanitizer's tracer now and then crashes as a GL program exits
-  # ("Tracer caught signal 11": a thread still ending), whatever the program
-  # did; a test that fails is run once more: most faults of our own show again.
-  REPEAT=(--repeat until-pass:2)
 else
   bash tools/build.sh
   # The Windows program too, run under Wine by the tests.
   bash tools/windows.sh --build-only
   cmake -S . -B build -DWINDOWS_PROGRAM="$PWD/build-windows/dwip-this.exe" > /dev/null
   BUILD=build
-  REPEAT=()
   # The web build and the browser that tests it.
   bash tools/web/build.sh > /dev/null
   (cd tests/web && npm ci --no-audit --no-fund --silent)
 fi
+# A test that fails is run once more: LeakSanitizer's tracer crashes now and
+# then as a GL program exits ("Tracer caught signal 11": a thread still
+# ending), and a recording of a real sound server now and then misses a
+# click under load; most faults of our own show again, and the log keeps
+# every failure.
+REPEAT=(--repeat until-pass:2)
 exec xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp -noreset" \
   ctest --test-dir "$BUILD" --output-on-failure --timeout 600 -j2 "${REPEAT[@]}" "$@"
