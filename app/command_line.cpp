@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/preview.h"
+#include "app/render_window.h"
 #include "base/log.h"
 #include "show/data_folder.h"
 #include "show/show_check.h"
@@ -15,8 +17,8 @@
 namespace {
 
 const char* const Usage =
-    "Usage: dwip-this [--show FILE] [--start TIME]\n"
-    "  or:  dwip-this --check FILE | --print-show | --help | --version\n"
+    "Usage: dwip-this [--show FILE] [--start TIME] [--windowed | --fullscreen]\n"
+    "  or:  dwip-this --check FILE | --files [FILE] | --print-show | --help | --version\n"
     "Plays the presentation: for about two and a half minutes, a logo rising with\n"
     "its music, a main section with the lyrics and a run of photographs, and the\n"
     "credits, all timed by the music. It opens an 800 x 600 window, full screen when\n"
@@ -37,9 +39,14 @@ const char* const Usage =
     "  --show FILE   play the show in FILE (TOML; its files are found relative to it)\n"
     "  --start TIME  start at TIME of the music (seconds, or minutes:seconds as in\n"
     "                1:23.5), as if the show had played up to there\n"
+    "  --windowed    play in an 800 x 600 window, without asking for full screen\n"
+    "  --fullscreen  play full screen (the default; asks when the screen cannot)\n"
     "  --check FILE  check the show in FILE and every file it names; print each\n"
     "                problem as FILE:LINE:COLUMN: what is wrong (status 1), or a\n"
     "                summary (status 0)\n"
+    "  --files [FILE]  check the show in FILE and print the files it names, one a\n"
+    "                line, as the show names them (relative to its folder); without\n"
+    "                FILE, those of the built-in show (relative to data/'s parent)\n"
     "  --print-show  print the built-in show as a show file to start from\n"
     "  --help        print this text and end\n"
     "  --version     print the version and end\n";
@@ -64,6 +71,33 @@ int Check(const std::string& file) {
     return 0;
 }
 
+// What a publisher copies beside the show: each file once, in the order named.
+int ListFiles(const Show& show) {
+    std::vector<std::string> files{show.music};
+    for (const ShowPicture& picture : show.pictures) {
+        files.push_back(picture.file);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (std::find(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(i), files[i]) ==
+            files.begin() + static_cast<std::ptrdiff_t>(i)) {
+            std::printf("%s\n", files[i].c_str());
+        }
+    }
+    return 0;
+}
+
+int ListFiles(const std::string& file) {
+    const CheckedShow checked = CheckShowFile(file);
+    const std::vector<std::string> messages = checked.Messages();
+    if (!messages.empty()) {
+        for (const std::string& message : messages) {
+            LogBare(message);
+        }
+        return 1;
+    }
+    return ListFiles(checked.reading.show);
+}
+
 }  // namespace
 
 int AnswerCommandLine(int argc, char** argv) {
@@ -71,6 +105,7 @@ int AnswerCommandLine(int argc, char** argv) {
     bool showGiven = false;
     MusicTime start;
     bool startGiven = false;
+    std::string screen;  // the --windowed or --fullscreen given
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool alone = argc == 2;
@@ -85,6 +120,15 @@ int AnswerCommandLine(int argc, char** argv) {
         if (arg == "--print-show" && alone) {
             std::fputs(ShowText(BuiltInShow()).c_str(), stdout);
             return 0;
+        }
+        if (arg == "--files" && alone) {
+            return ListFiles(BuiltInShow());
+        }
+        if (arg == "--files" && argc == 3 && i == 1) {
+            return ListFiles(argv[2]);
+        }
+        if (arg == "--files") {
+            return Refuse("--files [FILE] goes alone");
         }
         if (arg == "--check" && argc == 3 && i == 1) {
             return Check(argv[2]);
@@ -109,6 +153,13 @@ int AnswerCommandLine(int argc, char** argv) {
             }
             continue;
         }
+        if (arg == "--windowed" || arg == "--fullscreen") {
+            if (!screen.empty()) {
+                return Refuse(screen == arg ? arg + " is given twice" : "--windowed and --fullscreen go apart");
+            }
+            screen = arg;
+            continue;
+        }
         return Refuse("unknown argument '" + arg + "'");
     }
     std::string problem;
@@ -124,5 +175,6 @@ int AnswerCommandLine(int argc, char** argv) {
                       FormatMusicTime(CurrentShow().credits.end) + ")");
     }
     StartPosition = start;
+    FullscreenMode = screen != "--windowed";
     return -1;
 }

@@ -35,7 +35,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         ReleaseTextureSet();
         return static_cast<int>(msg.wParam);
     }
-    if (!CreateRenderWindow(WindowTitleText, WindowWidth, WindowHeight, 32, FullscreenMode)) {
+    if (!CreateRenderWindow(CurrentShow().name.c_str(), WindowWidth, WindowHeight, 32, FullscreenMode)) {
         return 1;
     }
     if (!QuitWaiting(msg)) {

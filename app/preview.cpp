@@ -63,7 +63,7 @@ void UpdateTitle() {
         return;
     }
     std::string title =
-        std::string(WindowTitleText) + " \u2014 " + FormatSeconds(Position().seconds(), 1, TimeRounding::Down);
+        CurrentShow().name + " \u2014 " + FormatSeconds(Position().seconds(), 1, TimeRounding::Down);
     if (Paused) {
         title += " (paused)";
     }

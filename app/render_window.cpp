@@ -8,7 +8,6 @@
 
 bool FullscreenMode = true;
 bool WindowActive = true;
-const char* const WindowTitleText = "KX 2007 Zandrel - Dwip This";
 bool KeyTable[256] = {};
 HWND WindowHandle = nullptr;
 HDC DeviceContext = nullptr;

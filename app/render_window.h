@@ -4,7 +4,6 @@
 #include <windows.h>
 
 // The presentation's name, the window's title.
-extern const char* const WindowTitleText;
 extern bool FullscreenMode;
 extern bool WindowActive;
 extern bool KeyTable[256];

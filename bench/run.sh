@@ -23,4 +23,4 @@ taskset -c 0 ./build/bench/fit_bench "$PWD/build/bench-media"
 echo "== web build in headless Chromium (beside the frames above)"
 bash tools/web.sh --build-only > /dev/null
 (cd tests/web && npm ci --no-audit --no-fund --silent)
-node bench/web_bench.mjs build-web
+node bench/web_bench.mjs build-web/site

@@ -3,7 +3,7 @@
 // time from the click to the first frame, frames a second in each scene
 // (beside them, bench/frame_bench's native figures on llvmpipe), and the size
 // of the module and its glue, gzipped. Prints figures; not a test.
-//   node web_bench.mjs WEB_BUILD (the page, the module and data/, as tools/web.sh --build-only leaves them)
+//   node web_bench.mjs WEB_BUILD (the page, the module and data/, as tools/web.sh --build-only leaves them in build-web/site)
 import {spawn} from "node:child_process";
 import {readFileSync} from "node:fs";
 import {createRequire} from "node:module";

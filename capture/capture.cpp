@@ -190,6 +190,7 @@ int CaptureFrames(const CaptureOptions& options, const Range& range, bool music,
         settings.height = options.height;
         settings.fps = options.fps;
         settings.preset = options.preset;
+        settings.title = CurrentShow().name;
         settings.overwrite = options.overwrite;
         if (music) {
             // A second decoding stream of the same music, for the sound.

@@ -240,6 +240,9 @@ bool VideoEncoder::Open(const VideoSettings& settings, std::string* error) {
     if (result < 0) {
         return s.Fail(error, "cannot be written", result);
     }
+    if (!settings.title.empty()) {
+        av_dict_set(&s.format->metadata, "title", settings.title.c_str(), 0);
+    }
     AVDictionary* options = nullptr;
     if (std::strcmp(container->name, "mp4") == 0 || std::strcmp(container->name, "mov") == 0) {
         av_dict_set(&options, "movflags", "+faststart", 0);

@@ -17,6 +17,7 @@ struct VideoSettings {
     int fps = 60;
     int crf = 18;
     std::string preset;
+    std::string title;  // the file's title, as players show it
     // A decoding channel standing where the first frame is; 0: no sound.
     HSTREAM music = 0;
     bool overwrite = false;

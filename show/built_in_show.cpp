@@ -93,6 +93,7 @@ std::vector<PhotoRow> Photos() {
 
 Show BuiltInShow() {
     Show show;
+    show.name = "KX 2007 Zandrel - Dwip This";
     show.music = "data/Fast.mp3";
     show.pictures = Pictures();
     show.logo = {Logo, At(2655499), At(3235176), 5.0f, -2.8f};

@@ -104,6 +104,8 @@ struct Show {
     // Where the files it names are: the show file's folder, or "" for the
     // data folder found at start-up.
     std::string folder;
+    // What the window, the page and a video are titled.
+    std::string name;
     std::string music;
     std::vector<ShowPicture> pictures;
 

@@ -113,6 +113,9 @@ std::vector<ShowKey> MakeSchema() {
     std::vector<ShowKey> keys;
     const auto add = [&](ShowKey key) -> ShowKey& { return keys.emplace_back(std::move(key)); };
 
+    add(Key(T::Top, "name", KeyType::Text, "`\"KX 2007 Zandrel - Dwip This\"`",
+            "the show's name: the title of its window, of its web page and of a video made of it"))
+        .text = At<&Show::name>;
     add(Key(T::Top, "music", KeyType::File, "`\"data/Fast.mp3\"`",
             "the music: MP3, Ogg Vorbis, Opus, FLAC, WAV or AIFF"))
         .text = At<&Show::music>;

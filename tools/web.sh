@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the presentation for web browsers into
-# build-web/ (the page, the WebAssembly module, its glue and a copy of data/,
-# where sample media fill in what is missing) and serves it on
-# http://127.0.0.1:8080/ until stopped. Put build-web/ on any static web host
-# to share it.
+# Installs what is missing, builds the presentation for web browsers and puts
+# the page together in build-web/site/: the page, the WebAssembly module, its
+# glue and exactly the files the show names (for the built-in show, data/'s,
+# where sample media fill in what is missing). Serves that folder on
+# http://127.0.0.1:8080/ until stopped. Put build-web/site/ on any static web
+# host to share it.
 #   tools/web.sh [--show FILE] [--build-only]
-# With --show, the show file is checked first, then placed beside the page as
-# show.toml with everything in its folder (its music and pictures), so the
-# page plays that show.
+# With --show, the show file is checked first; it is placed beside the page
+# as show.toml, with each file it names at the same place relative to it. A
+# show that names a file outside its own folder is refused.
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")/.."
@@ -21,15 +22,12 @@ while [ $# -gt 0 ]; do
   esac
 done
 bash tools/build.sh > /dev/null
-[ -z "$show" ] || ./build/dwip-this --check "$show"
-./build/make-media data
-bash tools/web/build.sh
-rm -rf build-web/data build-web/show.toml
-cp -r data build-web/data
 if [ -n "$show" ]; then
-  # The show's folder beside the page, its file as show.toml.
-  cp -rL "$(dirname "$show")/." build-web/
-  cp "$show" build-web/show.toml
+  ./build/dwip-this --check "$show"
+else
+  ./build/make-media data
 fi
+bash tools/web/build.sh
+bash tools/web/site.sh ./build/dwip-this build-web build-web/site ${show:+"$show"}
 [ -n "$build_only" ] && exit 0
-exec node tools/web/serve.mjs build-web 8080
+exec node tools/web/serve.mjs build-web/site 8080

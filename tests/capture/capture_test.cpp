@@ -231,6 +231,7 @@ TEST_F(CaptureTest, AMovIsTheSameH264AndAacWithItsIndexInFront) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Probe("flip.mov", "-show_entries format=format_name"), "format_name=mov,mp4,m4a,3gp,3g2,mj2\n");
     EXPECT_EQ(Probe("flip.mov", "-show_entries stream=codec_name"), "codec_name=h264\ncodec_name=aac\n");
+    EXPECT_EQ(Probe("flip.mov", "-show_entries format_tags=title"), "TAG:title=KX 2007 Zandrel - Dwip This\n");
     const std::string head = ReadFile(dir + "/flip.mov").substr(0, 4096);
     EXPECT_NE(head.find("qt  "), std::string::npos) << "a QuickTime brand";
     EXPECT_LT(head.find("moov"), head.find("mdat"));
@@ -695,6 +696,13 @@ TEST_F(MakersShowTest, ShowTomlInTheWorkingDirectoryIsPlayedWithoutBeingNamed) {
     ASSERT_TRUE(ReadPng(show + "/here.png", &rgb, &width, &height)) << out;
     const size_t centre = (60 * 160 + 80) * 3;
     EXPECT_PRED3(Near, (Rgb{rgb[centre], rgb[centre + 1], rgb[centre + 2]}), PhotoColour(16), 12);
+}
+
+TEST_F(MakersShowTest, TheVideoIsTitledByTheShowsName) {
+    WriteFile(show + "/show.toml", "name = \"Sommer \u00e0 la mer\"\n" + ShowText());
+    const Outcome run = Capture("--show 'my show/show.toml' --size 160x120 --fps 10 --from 20 --to 20.5 named.mkv");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Probe("named.mkv", "-show_entries format_tags=title"), "TAG:title=Sommer \u00e0 la mer\n");
 }
 
 // A 2:1 photo in its square slot at distance 3 (the slot 0.8 of the view

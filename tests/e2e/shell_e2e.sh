@@ -9,9 +9,11 @@ TITLE="KX 2007 Zandrel - Dwip This"
 WORK=$(mktemp -d)
 ln -s "$MEDIA" "$WORK/data"
 
-# start_program [ENV=VALUE ...]: runs the program in the work folder.
+# start_program [ENV=VALUE ...]: runs the program in the work folder, with
+# the arguments in ARGS.
+ARGS=()
 start_program() {
-  (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$@" "$PROGRAM" >"$WORK/out" 2>"$WORK/err") &
+  (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$@" "$PROGRAM" "${ARGS[@]}" >"$WORK/out" 2>"$WORK/err") &
   PROGRAM_PID=$!
 }
 
@@ -85,6 +87,29 @@ windowed_yes)
   grep -q "Morvane: The Requested Fullscreen Mode Is Not Supported By Your Video Card. Use Windowed Mode Instead?" \
     "$WORK/err" || fail "question not on stderr"
   sleep 1
+  xdotool key --window "$id" Escape
+  wait_exit "$PROGRAM_PID"
+  expect_eq "$EXIT_STATUS" 0 "exit status"
+  ;;
+windowed_flag)
+  # Asked for a window: no question, on a screen that cannot switch; the
+  # window is titled by the show's name.
+  start_screen 1024x768
+  name="Sommer à la mer"
+  printf 'name = "%s"\nmusic = "data/Fast.mp3"\n' "$name" >"$WORK/show.toml"
+  ARGS=(--windowed)
+  start_program
+  id=""
+  for _ in $(seq 200); do
+    id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$name — " | head -n 1 | awk '{print $1}')
+    [ -n "$id" ] && break
+    [ -n "$(window_id "Morvane")" ] && fail "asked for full screen though --windowed was given"
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no window titled '$name — ...'; stderr: $(cat "$WORK/err"); $(xwininfo -root -tree | grep '"')"
+  read -r x y w h <<<"$(geometry "$id")"
+  expect_eq "$w x $h" "800 x 600" "client area of the window asked for"
+  grep -q "Morvane" "$WORK/err" && fail "the full-screen question was asked"
   xdotool key --window "$id" Escape
   wait_exit "$PROGRAM_PID"
   expect_eq "$EXIT_STATUS" 0 "exit status"

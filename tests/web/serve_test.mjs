@@ -17,6 +17,9 @@ writeFileSync(join(site, "index.html"), "the page");
 mkdirSync(join(work, "build-web-old"));
 writeFileSync(join(work, "build-web-old", "x"), "a sibling's file");
 writeFileSync(join(work, "secret"), "outside");
+mkdirSync(join(site, ".git"));
+writeFileSync(join(site, ".git", "config"), "hidden");
+writeFileSync(join(site, ".env"), "hidden");
 symlinkSync(join(work, "secret"), join(site, "link"));
 const port = 20000 + Math.floor(Math.random() * 20000);
 
@@ -48,10 +51,13 @@ try {
         ["a symbolic link out of the folder", "/link", [404]],
         ["a NUL byte", "/index.html%00.png", [400, 404]],
         ["a missing file", "/nothing-here", [404]],
+        ["a hidden folder's file", "/.git/config", [404]],
+        ["a hidden file", "/.env", [404]],
+        ["a hidden file escaped", "/%2eenv", [404]],
     ];
     for (const [what, path, statuses] of cases) {
         const {status, body} = await get(path);
-        const leaked = /outside|sibling/.test(body);
+        const leaked = /outside|sibling|hidden/.test(body);
         if (!statuses.includes(status) || leaked) {
             console.log(`FAIL: ${what} (${path}) gave ${status}: ${body.trim()}`);
             failures++;

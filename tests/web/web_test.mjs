@@ -272,7 +272,8 @@ async function openShowSite(showText, files, hold = null) {
 }
 
 test("a show file beside the page is played with the files it names", async () => {
-    const show = `music = "music/song.mp3"
+    const show = `name = "Sommer \u00e0 la mer"
+music = "music/song.mp3"
 [logo]
 picture = "art/logo.png"
 end = 2
@@ -311,6 +312,8 @@ to = 25
         await page.waitForFunction(() => window.presentation.state === "ready", {timeout: 60000});
         assert.deepEqual(await page.evaluate(() => window.presentation.problems), []);
         assert.equal(await page.evaluate(() => window.presentation.music.path), "./music/song.mp3");
+        assert.equal(await page.title(), "Sommer \u00e0 la mer", "the page titled by the show's name");
+        assert.equal(await page.evaluate(() => document.querySelector("h1").textContent), "Sommer \u00e0 la mer");
         assert.equal(await page.evaluate(() => window.presentation.pictures.get("./holiday/two.png").loaded), false,
                      "offered before the last photo is in");
         await page.click("#start");

@@ -1,8 +1,8 @@
 // A static file server for the web build: node serve.mjs FOLDER [PORT]
 // Serves FOLDER on http://127.0.0.1:PORT/ (8080) until stopped. Only files
 // inside FOLDER are served, symbolic links included: whatever a request
-// holds, it is answered (400 or 404 when it names nothing here) and the
-// server goes on.
+// holds, it is answered (400 or 404 when it names nothing here or a hidden
+// file) and the server goes on.
 import {createServer} from "node:http";
 import {createReadStream} from "node:fs";
 import {realpath, stat} from "node:fs/promises";
@@ -25,6 +25,8 @@ function answer(response, status, text) {
 async function fileFor(root, url) {
     const path = decodeURIComponent(new URL(url, "http://localhost").pathname);
     if (path.includes("\0")) return null;
+    // Nothing hidden is published: no .git, no editor's or system's files.
+    if (path.split("/").some(part => part.startsWith("."))) return null;
     const wanted = join(root, path.endsWith("/") ? path + "index.html" : path);
     const real = await realpath(wanted);
     const inside = relative(root, real);

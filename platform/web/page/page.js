@@ -151,6 +151,9 @@ async function load() {
         startScreen.querySelector(".status").textContent = "The show file has problems: it is not played";
         return;
     }
+    const name = page.next.UTF8ToString(page.next._WebShowName());
+    document.title = name;
+    document.querySelector("h1").textContent = name;
     page.music.path = page.next.UTF8ToString(page.next._WebMusicPath());
     const paths = page.next.UTF8ToString(page.next._WebPicturePaths()).split("\n");
     paths.forEach(expectPicture);

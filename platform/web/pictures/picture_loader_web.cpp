@@ -100,6 +100,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebPicturesAtStart() {
         std::count_if(moments.begin(), moments.end(), [](MusicTime moment) { return moment <= MusicTime{}; }));
 }
 
+// The show's name, the page's title.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebShowName() {
+    return CurrentShow().name.c_str();
+}
+
 // The music file the page loads.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebMusicPath() {
     static std::string path;
