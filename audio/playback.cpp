@@ -1,4 +1,5 @@
 #include "playback.h"
+#include "sound_device.h"
 
 #include <SDL.h>
 
@@ -16,6 +17,8 @@
 #include "base/steady_seconds.h"
 
 namespace {
+
+std::string OpenProblem;  // why the last start opened no output
 
 // How often the output is looked at, and how often a new one is tried.
 const double WatchSeconds = 0.05;
@@ -101,10 +104,11 @@ public:
     }
 
     // The first output, then the watch over it. Without one, standard error
-    // says why: the box the caller shows cannot.
+    // and SoundDeviceProblem() say why.
     bool Open() {
         std::string why;
         output = OpenBestOutput("", &why, stopping);
+        OpenProblem = output ? "" : why;
         if (!output) {
             LogWarning("No sound: " + why + "; the show plays on its own clock and the sound comes when it can.");
         }
@@ -272,6 +276,10 @@ std::unique_ptr<Playback> Current;
 bool StartPlayback() {
     Current = std::make_unique<Playback>();
     return Current->Open();
+}
+
+std::string SoundDeviceProblem() {
+    return OpenProblem;
 }
 
 void StopPlayback() {

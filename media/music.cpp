@@ -1,5 +1,6 @@
 #include "media/music.h"
 
+#include "audio/sound_device.h"
 #include "base/log.h"
 
 #include "show/show.h"
@@ -19,7 +20,11 @@ void StartMusic(HWND window) {
         return;
     }
     if (!BASS_Init(1, 44100, 0, window, nullptr)) {
-        ShowMusicError("Bass init failed! Remembered the bass.dll file?");
+        // The library's DLL is built in: the box says what really failed.
+        const std::string why = SoundDeviceProblem();
+        ShowMusicError(("Bass init failed! Remembered the bass.dll file?" +
+                        (why.empty() ? "" : "\n\nNo sound device: " + why + ". The show plays on without sound."))
+                           .c_str());
     }
     MusicStream = BASS_StreamCreateFile(FALSE, MusicFilePath(CurrentShow()).c_str(), 0, 0, BASS_STREAM_PRESCAN);
     if (MusicStream == 0) {

@@ -35,5 +35,12 @@ fi
 # click under load; most faults of our own show again, and the log keeps
 # every failure.
 REPEAT=(--repeat until-pass:2)
-exec xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp -noreset" \
-  ctest --test-dir "$BUILD" --output-on-failure --timeout 600 -j2 "${REPEAT[@]}" "$@"
+log=$BUILD/Testing/run.log
+mkdir -p "$BUILD/Testing"
+status=0
+xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp -noreset" \
+  ctest --test-dir "$BUILD" --output-on-failure --timeout 600 -j2 "${REPEAT[@]}" "$@" | tee "$log" || status=$?
+# Where the run's time goes, for whoever makes it shorter.
+echo "The ten slowest tests (seconds):"
+sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$log" | sort -rn | head -n 10
+exit "$status"

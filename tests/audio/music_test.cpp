@@ -31,7 +31,10 @@ std::vector<std::string> Boxes() {
     return boxes;
 }
 
-const std::string InitFailed = "ERROR|Bass init failed! Remembered the bass.dll file?|0x30";
+// The library's own words, then what really failed.
+const std::string InitFailed =
+    "ERROR|Bass init failed! Remembered the bass.dll file?\n\nNo sound device: no audio driver no-such-driver: Audio "
+    "target 'no-such-driver' not available. The show plays on without sound.|0x30";
 const std::string LoadFailed = "ERROR|Bass file loading failed!|0x30";
 const std::string PlayFailed = "ERROR|Music failed to play!|0x30";
 

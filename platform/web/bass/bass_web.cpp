@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "audio/silent_clock.h"
+#include "audio/sound_device.h"
 #include "audio/spectrum.h"
 
 EM_JS(int, WebAudioReady, (), {
@@ -114,6 +115,10 @@ BOOL BASS_Init(int, DWORD, DWORD, HWND, const void*) {
     }
     Initialised = WebAudioReady() != 0;
     return Initialised ? TRUE : FALSE;
+}
+
+std::string SoundDeviceProblem() {
+    return Initialised ? "" : "the browser gave the page no sound (see the page's list of problems)";
 }
 
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags) {
