@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The whole presentation on a desktop's sound server that dies during the
-# show and comes back: the show goes on in time, the sound returns with the
-# server, and the presentation ends by itself with status 0. With `stopped`,
+# The presentation's last half minute on a desktop's sound server that dies
+# during the show and comes back: the show goes on in time, the sound returns
+# with the server, and the presentation ends by itself with status 0. With `stopped`,
 # the server stops answering (SIGSTOP) instead, and Escape, pressed while the
 # program is trying to open the sound again, ends it within a second.
 # usage: sound_server_e2e.sh pulseaudio|pipewire PROGRAM MEDIA_DIR [stopped]
@@ -24,7 +24,9 @@ loud() { od -An -v -td2 -w2 "$1" | awk '$1 > 3000 || $1 < -3000 { found = 1 } EN
 
 monitor "$WORK/before.raw"
 sleep 2.5  # a null sink takes a moment to wake
-(cd "$WORK" && exec env -u SDL_AUDIODRIVER "$PROGRAM" >"$WORK/out" 2>"$WORK/err") &
+# From 1:55 of its 2:24.4: the whole show is the presentation test's to play.
+START_AT=115 LEFT=29.4
+(cd "$WORK" && exec env -u SDL_AUDIODRIVER "$PROGRAM" --start "$START_AT" >"$WORK/out" 2>"$WORK/err") &
 PROGRAM_PID=$!
 id=$(wait_window "KX 2007 Zandrel - Dwip This" 20) || fail "no window; stderr: $(cat "$WORK/err")"
 START=$(date +%s.%N)
@@ -56,11 +58,12 @@ monitor "$WORK/after.raw"
 sleep 4
 loud "$WORK/after.raw" || fail "the sound did not come back within 4 s of the server; stderr: $(cat "$WORK/err")"
 
-wait_exit "$PROGRAM_PID" 170
+wait_exit "$PROGRAM_PID" 60
 END=$(date +%s.%N)
 expect_eq "$EXIT_STATUS" 0 "exit status at the end of the presentation"
-awk -v s="$START" -v e="$END" 'BEGIN { d = e - s; printf "ended by itself after %.1f s\n", d; exit !(d > 140 && d < 155) }' ||
-  fail "the presentation did not end on time after its sound server died"
+awk -v s="$START" -v e="$END" -v left="$LEFT" \
+  'BEGIN { d = e - s; printf "ended by itself after %.1f s\n", d; exit !(d > left - 4 && d < left + 10) }' ||
+  fail "the presentation did not end on time ($LEFT s after its start) after its sound server died"
 grep -q "^dwip-this: Sound lost: " "$WORK/err" || fail "nothing said of the lost sound: $(cat "$WORK/err")"
 grep -q "^dwip-this: Sound back through PulseAudio" "$WORK/err" || fail "nothing said of the sound's return: $(cat "$WORK/err")"
 echo "PASS ($KIND): $(tr '\n' ' ' <"$WORK/err")"
