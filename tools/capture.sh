@@ -1,32 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, writes the sample media that data/ lacks
-# (your own files there are never touched) and renders the presentation to
-# a video, an image sequence, a still or a contact sheet. Needs no display and
-# no sound device. Arguments are dwip-capture's (tools/capture.sh --help);
-# OUT and --show FILE are taken relative to the folder you run this from.
+# Installs what capturing needs, builds dwip-capture and renders, in the
+# folder you run this from, its show.toml, the show --show names, or the
+# built-in show, to a video, an image sequence, a still or a contact sheet.
+# Needs no display and no sound device. The built-in show's sample media are
+# written only where missing, as tools/play.sh does. Arguments are
+# dwip-capture's (tools/capture.sh --help).
 set -euo pipefail
 caller=$PWD
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
 
 # Help is answered at once, before anything is installed or built.
+builtin=1
+[ ! -f "$caller/show.toml" ] || builtin=""
 for arg in "$@"; do
   case "$arg" in
     --help|-h) cat capture/usage.txt; exit 0 ;;
+    --show|--version) builtin="" ;;
   esac
 done
 
-args=()
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --fps|--size|--from|--to|--at|--sheet) args+=("$1" "${2-}"); shift $(( $# > 1 ? 2 : 1 )) ;;
-    --show) case "${2-}" in /*|"") args+=("$1" "${2-}") ;; *) args+=("$1" "$caller/$2") ;; esac
-            shift $(( $# > 1 ? 2 : 1 )) ;;
-    -*) args+=("$1"); shift ;;
-    /*) args+=("$1"); shift ;;
-    *) args+=("$caller/$1"); shift ;;
-  esac
-done
-
-bash tools/build.sh
-./build/make-media data
-exec ./build/capture/dwip-capture "${args[@]}"
+bash tools/build.sh capture dwip-capture make-media
+if [ -n "$builtin" ]; then
+  bash tools/sample_media.sh "$caller" build/capture
+fi
+cd "$caller"
+exec "$root/build/capture/dwip-capture" "$@"

@@ -14,6 +14,6 @@ for arg in "$@"; do
 done
 
 root=$PWD
-bash tools/build.sh
+bash tools/build.sh fit dwip-fit
 cd "$caller"
 exec "$root/build/fit/dwip-fit" "$@"

@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-180}
-bash tools/install-deps.sh
+bash tools/install-deps.sh fuzz test
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSANITIZE=ON -DFUZZ=ON > /dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_jpeg_picture fuzz_png_picture fuzz_music fuzz_show make-media dwip-this

@@ -3,10 +3,24 @@
 # $DIST), from a copy of the sources: nothing is written into this tree but
 # the .deb. lintian checks it and fails the build on any error or warning
 # (debian/dwip-this.lintian-overrides gives the reason for each one let by).
-#   tools/package.sh
+# It packs what git has committed: a tree with changes not committed is
+# refused, unless --allow-dirty packs the tracked files as they are now.
+# Files git does not track (photos, videos, builds) are never packed.
+#   tools/package.sh [--allow-dirty]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+dirty_ok=""
+case "${1:-}" in
+  --allow-dirty) dirty_ok=1 ;;
+  "") ;;
+  *) echo "usage: tools/package.sh [--allow-dirty]" >&2; exit 2 ;;
+esac
+bash tools/install-deps.sh package
+changes=$(git status --porcelain --untracked-files=no)
+if [ -n "$changes" ] && [ -z "$dirty_ok" ]; then
+  echo "The tree has changes not committed (git status): commit them, or give --allow-dirty to package them as they are." >&2
+  exit 1
+fi
 DIST=${DIST:-$PWD/dist}
 
 version=$(sed -n 's/^project(DwipThis VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
@@ -20,14 +34,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source_copy=$work/dwip-this-$version
 mkdir "$source_copy"
-# What git tracks, and new files not ignored: no build folders, no data/.
-git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$source_copy"
+# What git has committed (or, allowed, the tracked files as they are).
+if [ -z "$changes" ]; then
+  git archive HEAD | tar -xf - -C "$source_copy"
+else
+  git ls-files -z --cached | tar --null -T - -cf - | tar -xf - -C "$source_copy"
+fi
+echo "Building the package (compiling and checking take a few minutes; the log: $work/build.log) ..." >&2
 (cd "$source_copy" && dpkg-buildpackage -us -uc -b -j"$(nproc)" > "$work/build.log" 2>&1) || {
   tail -n 40 "$work/build.log" >&2
   echo "Building the package failed; the end of its log is above." >&2
   exit 1
 }
 deb=$work/dwip-this_${version}_$(dpkg --print-architecture).deb
+echo "Checking it with lintian ..." >&2
 lintian --fail-on error,warning --info "$deb"
 mkdir -p "$DIST"
 cp "$deb" "$DIST/"

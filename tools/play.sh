@@ -1,24 +1,30 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, writes the sample media that data/ lacks
-# (your own files there are never touched) and plays the presentation.
-# Arguments are dwip-this's (a --show FILE is taken relative to the folder
-# you run this from).
+# Installs what playing needs (no sound server, no test tools), builds the
+# player and plays in the folder you run this from: its show.toml, or the
+# show --show names, or the built-in show. The built-in show's sample media
+# are written only where they are missing from the data/ it plays: the
+# clone's own when run there, else one beside the program; a data/ of yours
+# elsewhere is never written to. Arguments are dwip-this's (--help).
 set -euo pipefail
 caller=$PWD
-cd "$(dirname "$0")/.."
-args=()
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --show|--check) case "${2-}" in /*|"") args+=("$1" "${2-}") ;; *) args+=("$1" "$caller/$2") ;; esac
-                    shift $(( $# > 1 ? 2 : 1 )) ;;
-    *) args+=("$1"); shift ;;
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+window=1 builtin=1
+[ ! -f "$caller/show.toml" ] || builtin=""
+for arg in "$@"; do
+  case "$arg" in
+    --check|--files|--print-show|--help|--version) window="" builtin="" ;;
+    --show) builtin="" ;;
   esac
 done
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
+if [ -n "$window" ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
   echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): the presentation needs a screen to play on." >&2
   echo "To render it to a video instead, with no display and no sound device: tools/capture.sh presentation.mp4" >&2
   exit 1
 fi
-bash tools/build.sh
-./build/make-media data
-exec ./build/dwip-this "${args[@]}"
+bash tools/build.sh play dwip-this make-media
+if [ -n "$builtin" ]; then
+  bash tools/sample_media.sh "$caller" build
+fi
+cd "$caller"
+exec "$root/build/dwip-this" "$@"

@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: tools/web.sh [--show FILE] [--build-only]" >&2; exit 2 ;;
   esac
 done
-bash tools/build.sh > /dev/null
+bash tools/build.sh web dwip-this make-media > /dev/null
 if [ -n "$show" ]; then
   ./build/dwip-this --check "$show"
 else

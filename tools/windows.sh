@@ -17,21 +17,7 @@ case "$MODE" in
   *) echo "usage: tools/windows.sh [--play|--build-only]" >&2; exit 2 ;;
 esac
 
-bash tools/install-deps.sh
-PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-          wine wine64 dpkg-dev make zip unzip)
-missing=()
-for pkg in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash tools/install-deps.sh windows
 
 # The source packages, each at the version of the native package built from it.
 # libsndfile comes after the codecs it reads Ogg Vorbis, FLAC and Opus with.

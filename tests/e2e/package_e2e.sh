@@ -9,7 +9,17 @@ SOURCE=$1 BUILT_CAPTURE=$2 MEDIA=$3 VERSION=$4
 WORK=$(mktemp -d)
 trap 'stop_screen; rm -rf "$WORK"' EXIT
 
-DIST=$WORK/dist bash "$SOURCE/tools/package.sh" > "$WORK/package.log" 2>&1 ||
+# A clone with a change not committed is refused before anything is built.
+git clone -q "$SOURCE" "$WORK/clone" || fail "could not clone $SOURCE"
+echo "a change" >>"$WORK/clone/README.md"
+if DIST=$WORK/clone-dist bash "$WORK/clone/tools/package.sh" >"$WORK/refused.log" 2>&1; then
+  fail "a tree with changes not committed was packaged"
+fi
+grep -q "changes not committed" "$WORK/refused.log" || fail "no clear refusal: $(cat "$WORK/refused.log")"
+[ ! -e "$WORK/clone-dist" ] || fail "the refused run wrote $WORK/clone-dist"
+
+# These sources as they are, committed or not.
+DIST=$WORK/dist bash "$SOURCE/tools/package.sh" --allow-dirty > "$WORK/package.log" 2>&1 ||
   fail "tools/package.sh failed: $(tail -n 30 "$WORK/package.log")"
 deb=$WORK/dist/dwip-this_${VERSION}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $deb; $(ls "$WORK/dist")"
