@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/file_kind.h"
 #include "mp3_decoder.h"
 #include "sndfile_decoder.h"
 
@@ -27,6 +28,9 @@ bool IsNamedContainer(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<MusicDecoder> OpenMusicDecoder(const std::string& path, bool prescan) {
+    if (!NotARegularFile(path).empty()) {
+        return nullptr;  // a named pipe would hold the program up forever
+    }
     if (IsNamedContainer(path)) {
         auto other = std::make_unique<SndfileDecoder>();
         return other->Open(path) ? std::move(other) : nullptr;

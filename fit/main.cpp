@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "base/file_kind.h"
 #include "base/log.h"
 #include "fit/beat_grid.h"
 #include "fit/fitted_show.h"
@@ -195,11 +195,18 @@ int RefitCommand(const FitOptions& options) {
     if (out != options.refit && RefusedToReplace(out, options.overwrite)) {
         return 1;
     }
+    if (const std::string what = NotARegularFile(options.refit); !what.empty()) {
+        LogError(options.refit + ": cannot be read: " + what);
+        return 1;
+    }
+    // Read no further than a show file may go.
     std::ifstream in(options.refit, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in || text.str().size() > LargestShowFile) {
-        LogError(options.refit + ": " + (in ? "larger than a show file may be (1 MiB)" : "cannot be read"));
+    std::string read(LargestShowFile + 1, '\0');
+    in.read(read.data(), static_cast<std::streamsize>(read.size()));
+    read.resize(static_cast<size_t>(in.gcount()));
+    if ((!in && !in.eof()) || read.size() > LargestShowFile) {
+        LogError(options.refit + ": " + (read.size() > LargestShowFile ? "larger than a show file may be (1 MiB)"
+                                                                       : "cannot be read"));
         return 1;
     }
     BeatGrid grid;
@@ -207,7 +214,7 @@ int RefitCommand(const FitOptions& options) {
     if (!AnalyseMusic(options.music, &grid, &seconds)) {
         return 1;
     }
-    const RefitShow refit = Refit(text.str(), grid, seconds, NamedFromShow(out, options.music),
+    const RefitShow refit = Refit(read, grid, seconds, NamedFromShow(out, options.music),
                                   FitterLine(grid, options.music));
     if (refit.unreadable) {
         for (const std::string& problem : refit.problems) {

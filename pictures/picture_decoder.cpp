@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/file_kind.h"
 #include "pictures/jpeg_picture.h"
 #include "pictures/png_picture.h"
 
@@ -78,6 +79,10 @@ DecodedPicture Nothing(std::string problem) {
 // Up to `limit` bytes of the file at `path` (all of it when 0); false with
 // `problem` set when there is nothing a picture could be read from.
 bool ReadPictureFile(const std::string& path, std::streamoff limit, PixelBuffer* bytes, std::string* problem) {
+    if (std::string what = NotARegularFile(path); !what.empty()) {
+        *problem = what;
+        return false;
+    }
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         *problem = "missing or unreadable";

@@ -4,6 +4,15 @@
 
 namespace {
 
+// toml++ reads a dotted key's parts recursively: a key of 200,000 parts
+// would overflow the stack. A show's keys have three at most.
+const int MostKeyParts = 32;
+
+bool BareKeyOrSpace(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == ' ' || c == '\t';
+}
+
 // The code point at `text[i]` and its length in bytes; 0 for a byte that
 // does not start valid UTF-8.
 int DecodeUtf8(std::string_view text, size_t i, char32_t* point) {
@@ -47,6 +56,7 @@ AsciiToml::AsciiToml(std::string_view in) {
     int line = 1;
     int column = 1;     // of the file
     int outColumn = 1;  // of text
+    int dots = 0;       // of the dotted key (or number) being read
     const auto emit = [&](const std::string& what) {
         if (what.size() != 1) {
             lines[static_cast<size_t>(line)].push_back({outColumn, column, static_cast<int>(what.size())});
@@ -68,6 +78,7 @@ AsciiToml::AsciiToml(std::string_view in) {
             ++i;
             ++line;
             column = outColumn = 1;
+            dots = 0;
             lines.emplace_back();
             state = state == Comment ? Normal : state;
             continue;
@@ -89,6 +100,13 @@ AsciiToml::AsciiToml(std::string_view in) {
         }
         switch (state) {
         case Normal:
+            if (c == '.' && ++dots >= MostKeyParts) {
+                refuse("a dotted key of more than 32 parts; a show file's keys have three at most");
+                return;
+            }
+            if (c != '.' && c != '"' && c != '\'' && !BareKeyOrSpace(c)) {
+                dots = 0;
+            }
             if (c == '#') {
                 state = Comment;
             } else if (c == '"' || c == '\'') {

@@ -11,6 +11,7 @@
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml.h>
 
+#include "base/file_kind.h"
 #include "show/ascii_toml.h"
 
 namespace {
@@ -650,6 +651,12 @@ ShowReading ReadShowFile(const std::string& path) {
     std::string folder = ".";
     if (const size_t slash = path.find_last_of("/\\"); slash != std::string::npos) {
         folder = slash == 0 ? "/" : path.substr(0, slash);
+    }
+    if (std::string what = NotARegularFile(path); !what.empty()) {
+        ShowReading reading;
+        reading.show.folder = folder;
+        reading.problems.push_back({{}, "cannot be read: " + what});
+        return reading;
     }
     std::ifstream file(path, std::ios::binary);
     std::string text;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -83,6 +84,29 @@ TEST_F(ShowCheckTest, MissingAndDamagedFilesAndMomentsPastTheMusicAreEachToldWhe
     EXPECT_EQ(messages[0], file + ":11:11: the picture " + dir + "/photos/gone.jpg: missing");
     EXPECT_EQ(messages[1], file + ":15:11: the picture " + dir + "/photos/b.png: not a PNG or JPEG picture");
     EXPECT_EQ(messages[2], file + ":20:7: the credits' `end` 0:41 is after the music's end, 0:40");
+}
+
+// What is not a file is named for what it is, and a named pipe, which would
+// wait for a writer forever if opened, is never opened.
+TEST_F(ShowCheckTest, APipeAFolderAndADeviceAreToldForWhatTheyAreWithoutWaiting) {
+    ASSERT_EQ(std::remove((dir + "/photos/a.jpg").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir + "/photos/a.jpg").c_str(), 0644), 0);
+    ASSERT_EQ(std::remove((dir + "/photos/b.png").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "/photos/b.png").c_str(), 0755), 0);
+    std::string text = GoodShow;
+    text.replace(text.find("names.jpg"), 9, "/dev/zero");
+    const std::vector<std::string> messages = Check(text).Messages();
+    const std::string file = dir + "/show.toml";
+    ASSERT_EQ(messages.size(), 3u) << ::testing::PrintToString(messages);
+    EXPECT_EQ(messages[0], file + ":11:11: the picture " + dir + "/photos/a.jpg: a named pipe (FIFO), not a file");
+    EXPECT_EQ(messages[1], file + ":15:11: the picture " + dir + "/photos/b.png: a folder, not a file");
+    EXPECT_EQ(messages[2], file + ":22:11: the picture /dev/zero: a device, not a file");
+    // The show file itself as a pipe.
+    ASSERT_EQ(std::remove(file.c_str()), 0);
+    ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+    const std::vector<std::string> pipe = CheckShowFile(file).Messages();
+    ASSERT_EQ(pipe.size(), 1u);
+    EXPECT_EQ(pipe[0], file + ":1:1: cannot be read: a named pipe (FIFO), not a file");
 }
 
 TEST_F(ShowCheckTest, MusicThatIsNotMusicIsToldAtItsName) {

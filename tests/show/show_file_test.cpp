@@ -239,6 +239,23 @@ TEST(ShowFile, LettersBeyondAsciiAreWelcomeInQuotesAndComments) {
     EXPECT_EQ(reading.show.pictures[static_cast<size_t>(reading.show.main.lyrics)].file, "é");
 }
 
+// The TOML reader follows a dotted key's parts recursively: 200,000 of them
+// (400 KB) would overflow its stack. Dots in strings and numbers are no parts.
+TEST(ShowFile, AKeyOfThousandsOfPartsIsRefusedAtItsPlaceNotACrash) {
+    for (const char* header : {"", "["}) {
+        std::string text = "music = \"a.b.c.d.mp3\"\n[main]\nshake_x = 0.5\n" + std::string(header) + "a";
+        for (int i = 0; i < 200000; ++i) {
+            text += ".a";
+        }
+        text += *header ? "]\n" : " = 1\n";
+        const ShowReading reading = ReadShowText(text, ".");
+        ASSERT_EQ(reading.problems.size(), 1u) << header;
+        EXPECT_EQ(FormatProblem("show.toml", reading.problems.front()),
+                  std::string("show.toml:4:") + (*header ? "65" : "64") +
+                      ": a dotted key of more than 32 parts; a show file's keys have three at most");
+    }
+}
+
 TEST(ShowFile, EveryProblemIsToldNotOnlyTheFirst) {
     const ShowReading reading =
         ReadShowText("music = 3\n[logo]\nfreez = 1\n[[main.photos]]\npicture = \"a.jpg\"\nfrom = \"x\"\nto = 5\n", ".");
