@@ -13,7 +13,7 @@
 #include "capture/frame_pipeline.h"
 #include "capture/frame_timeline.h"
 #include "capture/headless_gl.h"
-#include "capture/output_file.h"
+#include "base/output_file.h"
 #include "capture/png_file.h"
 #include "capture/progress.h"
 #include "capture/render_target.h"

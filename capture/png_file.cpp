@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "capture/output_file.h"
+#include "base/output_file.h"
 #include "pictures/png_encoder.h"
 
 std::vector<uint8_t> RgbFromFrame(const std::vector<uint8_t>& rgba, int width, int height) {

@@ -11,7 +11,7 @@ extern "C" {
 #include <chrono>
 #include <cstring>
 
-#include "capture/output_file.h"
+#include "base/output_file.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "base/file_kind.h"
 #include "base/log.h"
+#include "base/output_file.h"
 #include "fit/beat_grid.h"
 #include "fit/fitted_show.h"
 #include "fit/music_analysis.h"
@@ -77,7 +78,8 @@ bool AnalyseMusic(const std::string& path, BeatGrid* grid, double* seconds) {
 // The first of FILE.bak, FILE.bak.2, ... that is free.
 std::string FreeBackupName(const std::string& path) {
     std::string name = path + ".bak";
-    for (int n = 2; fs::exists(name); ++n) {
+    std::error_code ignored;
+    for (int n = 2; fs::exists(fs::symlink_status(name, ignored)); ++n) {
         name = path + ".bak." + std::to_string(n);
     }
     return name;
@@ -92,34 +94,20 @@ bool RefusedToReplace(const std::string& path, bool overwrite) {
     return true;
 }
 
-// Writes `text` to `path` whole or not at all; an old file there is kept aside.
+// Writes `text` to `path` whole or not at all; an old file there is kept
+// as a backup too, and is never missing meanwhile.
 bool WriteShow(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            LogError(path + ": cannot be written");
-            fs::remove(temporary);
-            return false;
-        }
-    }
-    std::error_code error;
-    if (fs::exists(path)) {
-        const std::string backup = FreeBackupName(path);
-        fs::rename(path, backup, error);
-        if (error) {
-            LogError(path + ": cannot be kept as " + backup + " (" + error.message() + ")");
-            fs::remove(temporary);
-            return false;
-        }
-        std::printf("the old %s is kept as %s\n", path.c_str(), backup.c_str());
-    }
-    fs::rename(temporary, path, error);
-    if (error) {
-        LogError(path + ": " + error.message());
+    std::error_code ignored;
+    const std::string backup = fs::exists(fs::symlink_status(path, ignored)) ? FreeBackupName(path) : "";
+    OutputFile file;
+    std::string error;
+    if (!file.Create(path, &error) || !file.Write(text.data(), text.size(), &error) ||
+        !file.Commit(true, &error, backup)) {
+        LogError(error);
         return false;
+    }
+    if (!backup.empty()) {
+        std::printf("the old %s is kept as %s\n", path.c_str(), backup.c_str());
     }
     return true;
 }

@@ -3,10 +3,13 @@
 // true beats; refitting, the order of the photos, short music, the check,
 // the capture, and wrong arguments.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -271,6 +274,30 @@ TEST_F(FitTest, RefitMovesEachRowToTheSameBeatOfTheNewMusicAndLeavesTheMakersOwn
     EXPECT_NE(refit.out.find("2 without a beat left where they were"), std::string::npos) << refit.out;
 }
 
+// A show replaced at the maker's word keeps what the old one was to them:
+// the link they reach it by, its permissions, and the old text as a backup.
+TEST_F(FitTest, AReplacedShowKeepsItsLinkItsPermissionsAndTheOldTextAsABackup) {
+    Music("song.wav", {120.0, 0.0, 4, 0.0, 12.0});
+    Photos(2);
+    ASSERT_EQ(mkdir((dir + "/real").c_str(), 0755), 0);
+    WriteFile(dir + "/real/show.toml", "# the old show\n");
+    ASSERT_EQ(chmod((dir + "/real/show.toml").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("real/show.toml", (dir + "/show.toml").c_str()), 0);
+    const Outcome fit = Fit("--music song.wav --photos photos --overwrite");
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    struct stat link {};
+    ASSERT_EQ(lstat((dir + "/show.toml").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
+    EXPECT_NE(ReadFile(dir + "/real/show.toml").find("[[main.photos]]"), std::string::npos);
+    struct stat real {};
+    ASSERT_EQ(stat((dir + "/real/show.toml").c_str(), &real), 0);
+    EXPECT_EQ(real.st_mode & 0777, 0640u);
+    EXPECT_EQ(ReadFile(dir + "/show.toml.bak"), "# the old show\n");
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/real")) {
+        EXPECT_EQ(entry.path().filename(), "show.toml") << "a temporary file was left";
+    }
+}
+
 TEST_F(FitTest, MusicTooShortForThePhotosUsesWhatFitsAndSaysSo) {
     Music("short.wav", {120.0, 0.0, 4, 0.0, 10.0});
     Photos(40);
@@ -373,7 +400,11 @@ INSTANTIATE_TEST_SUITE_P(
                                    "mine.toml exists: give --out another name, or --overwrite to replace it"},
                       ArgumentCase{"RefitOntoAnotherShow", "--refit gone.toml --music song.wav --out mine.toml", 1,
                                    "mine.toml exists: give --out another name, or --overwrite to replace it"},
-                      ArgumentCase{"RefitMissing", "--refit gone.toml --music song.wav", 1, "gone.toml: cannot be read"}),
+                      ArgumentCase{"RefitMissing", "--refit gone.toml --music song.wav", 1, "gone.toml: cannot be read"},
+                      ArgumentCase{"RefitADevice", "--refit /dev/zero --music song.wav", 1,
+                                   "/dev/zero: cannot be read: a device, not a file"},
+                      ArgumentCase{"OutIsAFolder", "--music song.wav --photos photos --out photos --overwrite", 1,
+                                   "photos is a folder, not a file: it is left as it is"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "capture/output_file.h"
+#include "base/output_file.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "base/file_kind.h"
 
 namespace {
 
@@ -30,6 +34,25 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where a file named `path` really is: the end of its links, if it is one.
+std::string EndOfLinks(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return path;
+    }
+    char real[PATH_MAX];
+    return realpath(path.c_str(), real) ? std::string(real) : path;
+}
+
+// Made durable: the folder's entry as well as the file's data.
+void SyncFolder(const std::string& path) {
+    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        fsync(folder);
+        ::close(folder);
+    }
 }
 
 }  // namespace
@@ -59,8 +82,9 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Create(const std::string& target, std::string* error) {
     path = target;
+    destination = EndOfLinks(target);
     // Hidden, and unique, so that it never meets a file of the user's.
-    std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
+    std::string pattern = FolderOf(destination) + "/." + NameOf(destination) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd = mkstemp(name.data());
@@ -90,21 +114,44 @@ bool OutputFile::Write(const void* bytes, size_t size, std::string* error) {
     return true;
 }
 
-bool OutputFile::Commit(bool overwrite, std::string* error) {
-    if (fd >= 0 && ::close(fd) != 0) {
+bool OutputFile::Commit(bool overwrite, std::string* error, const std::string& backup) {
+    if (fd >= 0 && (fsync(fd) != 0 || ::close(fd) != 0)) {
+        const int failed = errno;
+        ::close(fd);
         fd = -1;
-        *error = FileError(path, errno);
+        *error = FileError(path, failed);
         return false;
     }
     fd = -1;
+    struct stat old {};
+    const bool exists = lstat(destination.c_str(), &old) == 0;
+    if (exists && overwrite) {
+        // Only a file is ever replaced: a folder or a device stays as it is.
+        if (!S_ISREG(old.st_mode)) {
+            const std::string what = NotARegularFile(destination);
+            *error = path + " is " + (what == "missing" ? "a link that leads nowhere" : what) + ": it is left as it is";
+            return false;
+        }
+        chmod(temporary.c_str(), old.st_mode & 07777);
+        if (!backup.empty() && ::link(destination.c_str(), backup.c_str()) != 0) {
+            *error = "the old " + path + " cannot be kept as " + backup + ": " + std::strerror(errno);
+            return false;
+        }
+    }
     // Without leave to overwrite, a file that appeared meanwhile is kept.
-    const int moved = overwrite ? ::rename(temporary.c_str(), path.c_str())
-                                : renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    const int moved = overwrite ? ::rename(temporary.c_str(), destination.c_str())
+                                : renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, destination.c_str(),
+                                            RENAME_NOREPLACE);
     if (moved != 0) {
-        *error = errno == EEXIST ? path + " exists; --overwrite replaces it" : FileError(path, errno);
+        const int failed = errno;
+        if (exists && overwrite && !backup.empty()) {
+            ::unlink(backup.c_str());  // the old file is still in its place
+        }
+        *error = failed == EEXIST ? path + " exists; --overwrite replaces it" : FileError(path, failed);
         return false;
     }
     temporary.clear();
+    SyncFolder(destination);
     return true;
 }
 
