@@ -61,13 +61,13 @@ int Check(const std::string& file) {
     const CheckedShow checked = CheckShowFile(file);
     const std::vector<std::string> messages = checked.Messages();
     for (const std::string& message : messages) {
-        std::printf("%s\n", message.c_str());
+        std::printf("%s\n", Printable(message).c_str());
     }
     if (!messages.empty()) {
         std::printf("%zu problem%s\n", messages.size(), messages.size() == 1 ? "" : "s");
         return 1;
     }
-    std::printf("%s\n", ShowSummary(checked).c_str());
+    std::printf("%s\n", Printable(ShowSummary(checked)).c_str());
     return 0;
 }
 
@@ -80,7 +80,7 @@ int ListFiles(const Show& show) {
     for (size_t i = 0; i < files.size(); ++i) {
         if (std::find(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(i), files[i]) ==
             files.begin() + static_cast<std::ptrdiff_t>(i)) {
-            std::printf("%s\n", files[i].c_str());
+            std::printf("%s\n", Printable(files[i]).c_str());
         }
     }
     return 0;

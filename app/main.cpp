@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include "app/command_line.h"
+#include "base/log.h"
 #include "stop_signals.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     const int answered = AnswerCommandLine(argc, argv);
     if (answered >= 0) {
         return answered;
@@ -17,4 +20,10 @@ int main(int argc, char** argv) {
     char commandLine[] = "";
     const int status = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
     return StopSignal() != 0 ? 128 + StopSignal() : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return TellingExceptions([&] { return Run(argc, argv); });
 }

@@ -5,6 +5,7 @@
 // only when DWIP_LOG=detail is in the environment.
 #pragma once
 
+#include <exception>
 #include <string>
 
 enum class LogLevel { Error, Warning, Note, Detail };
@@ -28,3 +29,17 @@ void LogBare(const std::string& placed);
 
 // Text for a terminal: control characters (but tabs) as \xNN.
 std::string Printable(const std::string& text);
+
+// What a program's main returns when `body` throws what nothing caught: the
+// exception told as an error, status 1, instead of an abort.
+template <typename Body>
+int TellingExceptions(Body body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        LogError(std::string("stopped by an unexpected error: ") + e.what());
+    } catch (...) {
+        LogError("stopped by an unexpected error");
+    }
+    return 1;
+}

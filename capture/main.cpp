@@ -7,8 +7,9 @@
 #include "show/data_folder.h"
 #include "show/show_check.h"
 
-int main(int argc, char** argv) {
-    SetLogName("dwip-capture");
+namespace {
+
+int Run(int argc, char** argv) {
     CaptureOptions options;
     std::string error;
     if (!ParseCaptureOptions(argc, argv, &options, &error)) {
@@ -32,4 +33,11 @@ int main(int argc, char** argv) {
         FindDataFolder();
     }
     return RunCapture(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetLogName("dwip-capture");
+    return TellingExceptions([&] { return Run(argc, argv); });
 }

@@ -224,10 +224,7 @@ int RefitCommand(const FitOptions& options) {
     return Checked(out) == 0 && refit.problems.empty() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    SetLogName("dwip-fit");
+int Run(int argc, char** argv) {
     FitOptions options;
     std::string error;
     if (!ParseFitOptions(argc, argv, &options, &error)) {
@@ -244,4 +241,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     return options.refit.empty() ? FitCommand(options) : RefitCommand(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetLogName("dwip-fit");
+    return TellingExceptions([&] { return Run(argc, argv); });
 }

@@ -627,6 +627,10 @@ ShowReading ReadShowText(std::string_view text, const std::string& folder) {
         reading.problems.push_back({{}, "the file is larger than 1 MiB; a show file is a few kilobytes"});
         return reading;
     }
+    // Windows editors begin UTF-8 with a byte order mark, which TOML does not know.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
     const AsciiToml ascii(text);
     if (!ascii.ok()) {
         const bool outside = ascii.problem.rfind("a character outside quotes", 0) == 0;

@@ -738,20 +738,21 @@ TEST_F(MakersShowTest, CheckSumsUpAGoodShowAndTellsEveryProblemOfABadOne) {
 
     std::string text = ShowText();
     text.replace(text.find("to = 6\n"), 7, "to = 7\n");     // photo 1 runs into photo 2
-    text.replace(text.find("IMG_1003"), 8, "IMG_9999");      // a photo that is not there
+    text.replace(text.find("IMG_1003"), 8, "IMG_\\u001B[2J");  // not there, and a terminal's control
     text.replace(text.find("end = 45"), 8, "end = 51");      // past the music
     WriteFile(show + "/show.toml", text);
     const std::string bad = RunShell("cd '" + show + "' && '" PLAYER_PROGRAM "' --check show.toml; echo status=$?");
     EXPECT_EQ(bad,
               "show.toml:15:1: this row (0:06 to 0:07) overlaps the one at line 10 (0:05 to 0:07)\n"
-              "show.toml:21:11: the picture ./holiday/IMG_9999.jpg: missing\n"
+              "show.toml:21:11: the picture ./holiday/IMG_\\x1B[2J.jpg: missing\n"
               "show.toml:161:7: the credits' `end` 0:51 is after the music's end, 0:50\n"
               "3 problems\nstatus=1\n");
 
     // The player refuses it before any window, every problem on standard error.
     const std::string played =
         RunShell("cd '" + show + "' && env -u DISPLAY '" PLAYER_PROGRAM "' --show show.toml 2>&1; echo status=$?");
-    EXPECT_NE(played.find("show.toml:21:11: the picture ./holiday/IMG_9999.jpg: missing\n"), std::string::npos) << played;
+    EXPECT_NE(played.find("show.toml:21:11: the picture ./holiday/IMG_\\x1B[2J.jpg: missing\n"), std::string::npos)
+        << played;
     EXPECT_NE(played.find("status=1\n"), std::string::npos) << played;
     // So does the capture, writing nothing.
     const Outcome captured = Capture("--show 'my show/show.toml' --size 160x120 --at 10 refused.png");

@@ -256,6 +256,14 @@ TEST(ShowFile, AKeyOfThousandsOfPartsIsRefusedAtItsPlaceNotACrash) {
     }
 }
 
+TEST(ShowFile, AByteOrderMarkAtTheStartIsReadAsNothing) {
+    const ShowReading reading = ReadShowText("\xEF\xBB\xBFmusic = \"song.ogg\"\nname = 3\n", ".");
+    ASSERT_EQ(reading.problems.size(), 1u);
+    EXPECT_EQ(FormatProblem("show.toml", reading.problems.front()),
+              "show.toml:2:8: `name` must be text in quotes, not an integer");
+    EXPECT_EQ(reading.show.music, "song.ogg");
+}
+
 TEST(ShowFile, EveryProblemIsToldNotOnlyTheFirst) {
     const ShowReading reading =
         ReadShowText("music = 3\n[logo]\nfreez = 1\n[[main.photos]]\npicture = \"a.jpg\"\nfrom = \"x\"\nto = 5\n", ".");
