@@ -153,7 +153,7 @@ void ReportMusic(bool music, bool video) {
 
 int Stopped(const CaptureOptions& options, int64_t done, const Range& range) {
     LogNote("stopped after " + std::to_string(done) + " of " + std::to_string(range.end - range.first) +
-            " frames (at " + Moment(static_cast<double>(range.first + done) / options.fps) + " of music); " +
+            " frames (at " + Moment(options.fps.Seconds(range.first + done)) + " of music); " +
             options.out + " holds what was rendered");
     return 130;
 }
@@ -173,10 +173,11 @@ void Summarise(const CaptureOptions& options, const Range& range, int64_t frames
         bytes = FileBytes(options.out);
     }
     const double megabytes = bytes / 1e6;
-    const double length = static_cast<double>(frames) / options.fps;
+    const double length = options.fps.Seconds(frames);
     char figures[64];
     std::snprintf(figures, sizeof figures, "%.1f MB, %.2f x real time", megabytes, elapsed > 0.0 ? length / elapsed : 0.0);
-    LogNote(options.out + ": " + std::to_string(frames) + " frames, " + Moment(length) + ", " + figures);
+    LogNote(options.out + ": " + std::to_string(frames) + " frames at " + FormatFrameRate(options.fps) + " a second, " +
+            Moment(length) + ", " + figures);
 }
 
 // Frames [range.first, range.end) through a pipeline of workers.
@@ -188,7 +189,7 @@ int CaptureFrames(const CaptureOptions& options, const Range& range, bool music,
         settings.path = options.out;
         settings.width = options.width;
         settings.height = options.height;
-        settings.fps = options.fps;
+        settings.rate = options.fps;
         settings.preset = options.preset;
         settings.title = CurrentShow().name;
         settings.overwrite = options.overwrite;
@@ -268,7 +269,7 @@ int CaptureStill(const CaptureOptions& options, int64_t frame) {
         return Failure(error);
     }
     LogNote(options.out + ": frame " + std::to_string(frame) + ", at " +
-            Moment(static_cast<double>(frame) / options.fps) + " of music");
+            Moment(options.fps.Seconds(frame)) + " of music");
     return 0;
 }
 
@@ -285,7 +286,7 @@ int CaptureSheet(const CaptureOptions& options, int renderWidth, int renderHeigh
         }
         next = frame + 1;
         ReadFrame(renderWidth, renderHeight, &rgba);
-        sheet.Place(i, rgba, renderWidth, renderHeight, static_cast<double>(frame) / options.fps);
+        sheet.Place(i, rgba, renderWidth, renderHeight, options.fps.Seconds(frame));
     }
     if (StopSignal() != 0) {
         LogNote("stopped; no sheet written");
@@ -317,12 +318,12 @@ int RunCapture(const CaptureOptions& options, CaptureStats* stats) {
     }
 
     const int64_t total = PresentationFrames(options.fps);
-    const double length = static_cast<double>(total) / options.fps;
+    const double length = options.fps.Seconds(total);
     Range range{0, total, total};
     if (options.mode == CaptureOptions::Video || options.mode == CaptureOptions::Sequence) {
         range.first = FrameAt(options.from, options.fps);
         if (options.to >= 0.0) {
-            range.end = std::min(total, static_cast<int64_t>(std::ceil(options.to * options.fps - 1e-6)));
+            range.end = std::min(total, static_cast<int64_t>(std::ceil(options.to * options.fps.PerSecond() - 1e-6)));
         }
         if (range.first >= total) {
             return Failure("--from " + Moment(options.from) + " is past the end of the presentation (" +

@@ -8,9 +8,9 @@
 #include "scenes/frame_grid.h"
 
 // Frames in the whole presentation: up to the first at or past the credits' end.
-int64_t PresentationFrames(int fps);
+int64_t PresentationFrames(FrameRate rate);
 
 // Sets the music clock and spectrum for frame n, from the decoding stream in
 // MusicStream (or the silent timeline without one), and runs the scenes.
 // False when the presentation is over: nothing was drawn.
-bool DrawFrame(int64_t frame, int fps);
+bool DrawFrame(int64_t frame, FrameRate rate);

@@ -104,7 +104,7 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions* options, std::st
         } else if (arg == "--overwrite") {
             options->overwrite = true;
         } else if (arg == "--fps") {
-            valid = ParseInt(value, 1, 240, &options->fps);
+            valid = ParseFrameRate(value, &options->fps);
             fpsGiven = true;
         } else if (arg == "--size") {
             valid = ParseSize(value, &options->width, &options->height);

@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "scenes/frame_grid.h"
+
 struct CaptureOptions {
     enum Mode { Video, Sequence, Still, Sheet };
     Mode mode = Video;
     std::string out;
     std::string show;  // a show file; "" for show.toml here or the built-in show
-    int fps = 60;
+    FrameRate fps;
     int width = 800;  // of the output; of each thumbnail for a sheet
     int height = 600;
     double from = 0.0;   // seconds of music

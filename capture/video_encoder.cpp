@@ -9,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "base/output_file.h"
@@ -98,10 +99,11 @@ struct VideoEncoder::State {
         video = avcodec_alloc_context3(codec);
         video->width = settings.width;
         video->height = settings.height;
-        video->time_base = AVRational{1, settings.fps};
-        video->framerate = AVRational{settings.fps, 1};
+        const FrameRate rate = settings.rate;
+        video->time_base = AVRational{static_cast<int>(rate.seconds), static_cast<int>(rate.frames)};
+        video->framerate = AVRational{static_cast<int>(rate.frames), static_cast<int>(rate.seconds)};
         video->pix_fmt = AV_PIX_FMT_YUV420P;
-        video->gop_size = settings.fps * 2;
+        video->gop_size = static_cast<int>(std::lround(rate.PerSecond() * 2));
         video->thread_count = 0;  // as many as x264 finds useful
         video->color_primaries = AVCOL_PRI_BT709;
         video->color_trc = AVCOL_TRC_BT709;
@@ -209,7 +211,9 @@ struct VideoEncoder::State {
         }
     }
 
-    int64_t SamplesForFrames(int64_t count) const { return count * AudioRate / settings.fps; }
+    int64_t SamplesForFrames(int64_t count) const {
+        return count * AudioRate * settings.rate.seconds / settings.rate.frames;
+    }
 };
 
 VideoEncoder::VideoEncoder() = default;

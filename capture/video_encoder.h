@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "audio/bass.h"
+#include "scenes/frame_grid.h"
 
 struct VideoSettings {
     std::string path;  // .mp4, .mkv or .mov: the container follows the name
     int width = 800;
     int height = 600;
-    int fps = 60;
+    FrameRate rate;
     int crf = 18;
     std::string preset;
     std::string title;  // the file's title, as players show it

@@ -175,7 +175,7 @@ TEST_F(CaptureTest, AVideoChangesPictureAtTheExactFrameAndCarriesTheMusicFromIts
 
     const Outcome run = Capture("--from 23.5 --to 24 flip.mp4");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("flip.mp4: 30 frames, 0:00.5"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("flip.mp4: 30 frames at 60 a second, 0:00.5"), std::string::npos) << run.err;
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"flip.mp4"});
 
     EXPECT_EQ(Probe("flip.mp4", "-select_streams v -count_frames -show_entries "
@@ -204,6 +204,32 @@ TEST_F(CaptureTest, AVideoChangesPictureAtTheExactFrameAndCarriesTheMusicFromIts
     const std::string pcm = RunShell("ffmpeg -v error -i '" + dir + "/flip.mp4' -vn -ac 1 -ar 44100 -f s16le -");
     EXPECT_NEAR(Frequency(pcm, 0.03, 0.22), 440.0, 15.0);
     EXPECT_NEAR(Frequency(pcm, 0.28, 0.47), 1000.0, 15.0);
+}
+
+// 29.97 is NTSC's 30000/1001, not 2997/100: each frame still stands at its
+// own moment of the music (frame 706 is the first at or past the flip at
+// byte 4155176, frame 715 the first past its end) and the sound lasts as
+// long as the pictures.
+TEST_F(CaptureTest, AnNtscRateIsItsExactFractionWithEachFrameAtItsMoment) {
+    SolidPictures();
+    Tone tone;
+    tone.seconds = 26.0;
+    ASSERT_TRUE(WriteToneMp3(dir + "/data/Fast.mp3", tone));
+    const Outcome run = Capture("--size 160x120 --fps 29.97 --from 23.5 --to 24 ntsc.mp4");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("ntsc.mp4: 16 frames at 29.97 a second, 0:00.5"), std::string::npos) << run.err;
+    EXPECT_EQ(Probe("ntsc.mp4", "-select_streams v -count_frames -show_entries stream=r_frame_rate,nb_read_frames"),
+              "r_frame_rate=30000/1001\nnb_read_frames=16\n");
+    const double video = std::stod(Probe("ntsc.mp4", "-select_streams v -show_entries stream=duration").substr(9));
+    const double audio = std::stod(Probe("ntsc.mp4", "-select_streams a -show_entries stream=duration").substr(9));
+    EXPECT_NEAR(video, 16 * 1001.0 / 30000, 1e-6);
+    EXPECT_NEAR(audio, video, 1024.0 / 44100);
+    const std::vector<Rgb> centres = CentreColours("ntsc.mp4", 160, 120);
+    ASSERT_EQ(centres.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
+        const int frame = 704 + i;
+        EXPECT_EQ(Name(centres[i]), frame < 706 || frame >= 715 ? "Dwip1.png" : "Dwip2.png") << "frame " << frame;
+    }
 }
 
 TEST_F(CaptureTest, WithoutMusicTheVideoKeepsTheTimelineSilentlyAndSaysSo) {
@@ -510,6 +536,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CaptureArgumentTest,
                          ::testing::Values(ArgumentCase{"no_output", ""}, ArgumentCase{"unknown_option", "--fast x.mp4"},
                                            ArgumentCase{"missing_value", "x.mp4 --fps"},
                                            ArgumentCase{"fps_zero", "--fps 0 x.mp4"},
+                                           ArgumentCase{"fps_fraction_over_zero", "--fps 30/0 x.mp4"},
+                                           ArgumentCase{"fps_too_fast", "--fps 240.5 x.mp4"},
                                            ArgumentCase{"size_words", "--size big x.mp4"},
                                            ArgumentCase{"negative_time", "--from -3 x.mp4"},
                                            ArgumentCase{"at_and_sheet", "--at 3 --sheet 4 x.png"},
