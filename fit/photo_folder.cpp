@@ -110,7 +110,13 @@ bool ReadPhotoFolder(const std::string& folder, PhotoFolder* out, std::string* p
         }
         const std::filesystem::path file = entry.path();
         const std::string extension = Lower(file.extension().string());
-        if (extension != ".jpg" && extension != ".jpeg" && extension != ".png") {
+        if (file.filename().string().front() == '.') {
+            continue;  // a system's or an editor's own
+        }
+        if (extension != ".jpg" && extension != ".jpeg" && extension != ".png" && extension != ".webp" &&
+            extension != ".heic" && extension != ".heif" && extension != ".avif") {
+            out->skipped.push_back(file.filename().string() +
+                                   ": not a photo by its name (.jpg, .jpeg, .png, .webp, .heic, .heif or .avif)");
             continue;
         }
         const std::string path = (std::filesystem::path(folder) / file.filename()).string();

@@ -11,6 +11,7 @@
 
 #include "base/file_kind.h"
 #include "pictures/jpeg_picture.h"
+#include "pictures/phone_picture.h"
 #include "pictures/png_picture.h"
 
 namespace {
@@ -24,6 +25,20 @@ bool IsPng(std::string_view bytes) {
 
 bool IsJpeg(std::string_view bytes) {
     return bytes.size() >= 3 && std::memcmp(bytes.data(), "\xFF\xD8\xFF", 3) == 0;
+}
+
+// What a file no decoder of this build takes is told.
+std::string NotAPicture(std::string_view bytes) {
+#ifdef DWIP_PHONE_PICTURES
+    (void)bytes;
+    return "not a JPEG, PNG, WebP, HEIC or AVIF picture";
+#else
+    if (IsWebp(bytes) || IsHeif(bytes)) {
+        return std::string("a ") + (IsWebp(bytes) ? "WebP" : "HEIC or AVIF") +
+               " picture, which this build does not read: make it a JPEG";
+    }
+    return "not a PNG or JPEG picture";
+#endif
 }
 
 // 1 (as stored) to 8, from EXIF data: a whole JPEG file, or a PNG's eXIf
@@ -115,7 +130,15 @@ bool HeaderReads(std::string_view bytes, std::string* problem) {
     if (IsPng(bytes)) {
         return CheckPngHeader(bytes, problem);
     }
-    *problem = "not a PNG or JPEG picture";
+#ifdef DWIP_PHONE_PICTURES
+    if (IsWebp(bytes)) {
+        return CheckWebpHeader(bytes, problem);
+    }
+    if (IsHeif(bytes)) {
+        return CheckHeifHeader(bytes, problem);
+    }
+#endif
+    *problem = NotAPicture(bytes);
     return false;
 }
 
@@ -142,7 +165,8 @@ std::string CheckFile(const std::string& path) {
     if (HeaderReads(View(bytes), &problem)) {
         return "";
     }
-    if (bytes.size() == static_cast<size_t>(HeadBytes) && IsJpeg(View(bytes))) {
+    // A HEIF file's index may stand after its pixels.
+    if (bytes.size() == static_cast<size_t>(HeadBytes) && (IsJpeg(View(bytes)) || IsHeif(View(bytes)))) {
         problem.clear();
         if (!ReadPictureFile(path, 0, &bytes, &problem) || HeaderReads(View(bytes), &problem)) {
             return problem;
@@ -190,7 +214,16 @@ bool DecodeStored(std::string_view bytes, ScreenArea area, Pixels* picture, int*
         *orientation = exif.empty() ? 1 : Orientation(exif, true);
         return true;
     }
-    *problem = "not a PNG or JPEG picture";
+#ifdef DWIP_PHONE_PICTURES
+    // Both upright as decoded.
+    if (IsWebp(bytes)) {
+        return DecodeWebp(bytes, picture, problem);
+    }
+    if (IsHeif(bytes)) {
+        return DecodeHeif(bytes, picture, problem);
+    }
+#endif
+    *problem = NotAPicture(bytes);
     return false;
 }
 

@@ -217,8 +217,12 @@ TEST_F(FitTest, PhotosGoInTheOrderTheyWereTakenThenByName) {
     ASSERT_TRUE(WriteSolidPicture(photos + "IMG_10.jpg", PhotoColour(5), 16, 16));
     ASSERT_TRUE(WriteSolidPicture(photos + "IMG_9.JPG", PhotoColour(6), 16, 16));
     ASSERT_TRUE(WriteSolidPicture(photos + "Logo.png", PhotoColour(7), 16, 40));
+    std::vector<uint8_t> grey(16 * 16 * 3, 128);
+    ASSERT_TRUE(WriteWebp(photos + "e.webp", grey, 16, 16));
+    ASSERT_TRUE(WriteHeic(photos + "f.HEIC", grey, 16, 16, 1));
     WriteFile(photos + "notes.txt", "not a photo");
     WriteFile(photos + "broken.jpg", "not a JPEG either");
+    WriteFile(photos + ".DS_Store", "a system's own");
 
     PhotoFolder folder;
     std::string problem;
@@ -227,11 +231,13 @@ TEST_F(FitTest, PhotosGoInTheOrderTheyWereTakenThenByName) {
     for (const FolderPhoto& photo : folder.photos) {
         names.push_back(photo.name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"b.png", "d.jpg", "a.jpg", "IMG_9.JPG", "IMG_10.jpg", "c.jpg"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"b.png", "d.jpg", "a.jpg", "IMG_9.JPG", "IMG_10.jpg", "c.jpg", "e.webp",
+                                               "f.HEIC"}));
     EXPECT_EQ(folder.photos.front().taken, "2023:01:01 09:30:00");
     EXPECT_EQ(FileName(folder.logo), "Logo.png");
-    ASSERT_EQ(folder.skipped.size(), 1u);
-    EXPECT_EQ(folder.skipped.front().rfind("broken.jpg: ", 0), 0u) << folder.skipped.front();
+    ASSERT_EQ(folder.skipped.size(), 2u) << ::testing::PrintToString(folder.skipped);
+    EXPECT_EQ(folder.skipped[0], "broken.jpg: not a JPEG, PNG, WebP, HEIC or AVIF picture");
+    EXPECT_EQ(folder.skipped[1], "notes.txt: not a photo by its name (.jpg, .jpeg, .png, .webp, .heic, .heif or .avif)");
 
     PhotoFolder missing;
     EXPECT_FALSE(ReadPhotoFolder(dir + "/nowhere", &missing, &problem));

@@ -1,6 +1,7 @@
 // The texture set and the off-screen target, on real OpenGL (Mesa).
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <set>
 
@@ -256,7 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DamagedPictureTest,
     ::testing::Values(
         DamagedCase{"empty", "", "empty file; not shown"},
-        DamagedCase{"not_a_picture", "GIF89a this is something else", "not a PNG or JPEG picture; not shown"},
+        DamagedCase{"not_a_picture", "GIF89a this is something else",
+                    "not a JPEG, PNG, WebP, HEIC or AVIF picture; not shown"},
+        DamagedCase{"damaged_webp", std::string("RIFF\x10\0\0\0WEBPVP8 \x04\0\0\0\0\0\0\0", 24),
+                    "damaged WebP header; not shown"},
         DamagedCase{"truncated", "TRUNCATE", "truncated"},
         DamagedCase{"absurd_size",
                     std::string("\x89PNG\r\n\x1a\n", 8) + Be32(13) + "IHDR" + Be32(0x7fffffff) + Be32(0x7fffffff) +
@@ -484,6 +488,37 @@ TEST_F(TextureSetTest, APngIsTurnedByItsExifChunkToo) {
     const Texels texels(TextureOf("DwipTuvrel.png"));
     EXPECT_EQ(texels.width, 64);
     ExpectUpright(texels);
+}
+
+// Stored turned a quarter anticlockwise, as a phone held upright stores it.
+std::vector<uint8_t> TurnedAnticlockwise(const std::vector<uint8_t>& rgb, int width, int height) {
+    std::vector<uint8_t> turned(rgb.size());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // (x, y) goes to column y, row width - 1 - x of a height-wide picture.
+            std::memcpy(&turned[(static_cast<size_t>(width - 1 - x) * height + y) * 3],
+                        &rgb[(static_cast<size_t>(y) * width + x) * 3], 3);
+        }
+    }
+    return turned;
+}
+
+// The photos phones and messengers send: a WebP, and a HEIC stored sideways
+// that says to turn it a quarter clockwise, each shown upright in its colours.
+TEST_F(TextureSetTest, APhonesWebpAndHeicAreShownUprightInTheirColours) {
+    UseSampleMedia("Nerd.jpg");
+    ASSERT_TRUE(WriteWebp("data/Nerd.jpg", Quadrants(64, 48), 64, 48));
+    ASSERT_TRUE(WriteHeic("data/DwipTuvrel.png", TurnedAnticlockwise(Quadrants(64, 48), 64, 48), 48, 64, 6));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const Texels webp(NerdTexture());
+    EXPECT_EQ(webp.width, 64);
+    ExpectUpright(webp);
+    const Texels heic(TextureOf("DwipTuvrel.png"));
+    EXPECT_EQ(heic.width, 64);
+    EXPECT_EQ(heic.height, 48);
+    ExpectUpright(heic);
 }
 
 TEST_F(TextureSetTest, ACmykJpegWithAdobesInvertedInkShowsItsColours) {

@@ -82,7 +82,7 @@ TEST_F(ShowCheckTest, MissingAndDamagedFilesAndMomentsPastTheMusicAreEachToldWhe
     const std::string file = dir + "/show.toml";
     ASSERT_EQ(messages.size(), 3u) << ::testing::PrintToString(messages);
     EXPECT_EQ(messages[0], file + ":11:11: the picture " + dir + "/photos/gone.jpg: missing");
-    EXPECT_EQ(messages[1], file + ":15:11: the picture " + dir + "/photos/b.png: not a PNG or JPEG picture");
+    EXPECT_EQ(messages[1], file + ":15:11: the picture " + dir + "/photos/b.png: not a JPEG, PNG, WebP, HEIC or AVIF picture");
     EXPECT_EQ(messages[2], file + ":20:7: the credits' `end` 0:41 is after the music's end, 0:40");
 }
 

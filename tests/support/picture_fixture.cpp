@@ -1,7 +1,9 @@
 #include "tests/support/picture_fixture.h"
 
 #include <libexif/exif-data.h>
+#include <libheif/heif.h>
 #include <spng.h>
+#include <webp/encode.h>
 #include <turbojpeg.h>
 
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
@@ -167,4 +170,47 @@ bool WriteCmykJpeg(const std::string& path, const std::vector<uint8_t>& rgb, int
     jpeg_finish_compress(&jpeg);
     jpeg_destroy_compress(&jpeg);
     return std::fflush(file.get()) == 0;
+}
+
+bool WriteWebp(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height) {
+    uint8_t* encoded = nullptr;
+    const size_t size = WebPEncodeLosslessRGB(rgb.data(), width, height, width * 3, &encoded);
+    if (size == 0) {
+        return false;
+    }
+    WriteFile(path, std::string(reinterpret_cast<const char*>(encoded), size));
+    WebPFree(encoded);
+    return true;
+}
+
+bool WriteHeic(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height, int orientation) {
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* image = nullptr;
+    bool written = heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok &&
+                   heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code ==
+                       heif_error_Ok &&
+                   heif_image_add_plane(image, heif_channel_interleaved, width, height, 8).code == heif_error_Ok;
+    if (written) {
+        int stride = 0;
+        uint8_t* rows = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(rows + static_cast<size_t>(y) * stride, rgb.data() + static_cast<size_t>(y) * width * 3,
+                        static_cast<size_t>(width) * 3);
+        }
+        heif_encoder_set_lossy_quality(encoder, 95);
+        heif_encoding_options* options = heif_encoding_options_alloc();
+        options->image_orientation = static_cast<heif_orientation>(orientation);
+        written = heif_context_encode_image(context, image, encoder, options, nullptr).code == heif_error_Ok &&
+                  heif_context_write_to_file(context, path.c_str()).code == heif_error_Ok;
+        heif_encoding_options_free(options);
+    }
+    if (image) {
+        heif_image_release(image);
+    }
+    if (encoder) {
+        heif_encoder_release(encoder);
+    }
+    heif_context_free(context);
+    return written;
 }

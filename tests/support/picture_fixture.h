@@ -47,6 +47,11 @@ std::string WithExifData(const std::string& jpeg, const std::string& tiff);
 // A PNG file of the given pixels with an eXIf chunk.
 bool WritePngWithExif(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height,
                       int orientation);
+// A lossless WebP of the given RGB pixels.
+bool WriteWebp(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height);
+// A HEIC (HEVC in HEIF, as phones write it) of the given RGB pixels, stored as
+// they are and saying it is to be shown with that orientation (1 to 8, as EXIF's).
+bool WriteHeic(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height, int orientation);
 // A CMYK JPEG (not YCCK) as print software writes it: an Adobe segment and
 // inverted ink, 255 where there is none. Pixels given as RGB.
 bool WriteCmykJpeg(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height);

@@ -333,6 +333,32 @@ to = 25
     }
 });
 
+test("a HEIC photo, which browsers cannot decode, is named for what it is", async () => {
+    const show = `music = "song.mp3"
+[logo]
+picture = "phone/IMG_0001.HEIC"
+end = 2
+[main]
+background = ""
+lyrics = ""
+photos = []
+end = 20
+[credits]
+slides = []
+end = 25
+`;
+    const heic = Buffer.concat([Buffer.from([0, 0, 0, 24]), Buffer.from("ftypheic\0\0\0\0mif1heic")]);
+    const {page, close} = await openShowSite(show, {"song.mp3": readFileSync(join(sampleMedia, "Fast.mp3")),
+                                                    "phone/IMG_0001.HEIC": heic});
+    try {
+        await page.waitForFunction(() => window.presentation.state === "ready", {timeout: 60000});
+        assert.deepEqual(await page.evaluate(() => window.presentation.problems),
+                         ["./phone/IMG_0001.HEIC: a HEIC photo, which browsers cannot show: make it a JPEG; not shown"]);
+    } finally {
+        await close();
+    }
+});
+
 test("a show file with problems is named on the page and not played", async () => {
     const {page, close} = await openShowSite("music = \"song.mp3\"\n[logo]\nfreez = 3\n", {});
     try {

@@ -57,10 +57,19 @@ function tellProblem(text) {
     document.getElementById("problems").appendChild(item);
 }
 
-function isPictureFile(head) {
-    const jpeg = head[0] === 0xFF && head[1] === 0xD8 && head[2] === 0xFF;
-    const png = [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A].every((byte, i) => head[i] === byte);
-    return jpeg || png;
+// What a picture file is by its first bytes: "jpeg", "png", "webp", "avif",
+// "heic" (which browsers do not decode), or "" for none of them.
+function pictureKind(head) {
+    const text = (from, to) => String.fromCharCode(...head.slice(from, to));
+    if (head[0] === 0xFF && head[1] === 0xD8 && head[2] === 0xFF) return "jpeg";
+    if ([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A].every((byte, i) => head[i] === byte)) return "png";
+    if (text(0, 4) === "RIFF" && text(8, 12) === "WEBP") return "webp";
+    if (text(4, 8) === "ftyp") {
+        const brand = text(8, 12);
+        if (["avif", "avis"].includes(brand)) return "avif";
+        if (["heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"].includes(brand)) return "heic";
+    }
+    return "";
 }
 
 // Every picture of the show has its entry from the start, so the program can
@@ -79,9 +88,9 @@ async function loadPicture(path) {
         if (!response.ok) throw new Error("missing or unreadable");
         const blob = await response.blob();
         if (blob.size === 0) throw new Error("empty file");
-        if (!isPictureFile(new Uint8Array(await blob.slice(0, 8).arrayBuffer()))) {
-            throw new Error("not a PNG or JPEG picture");
-        }
+        const kind = pictureKind(new Uint8Array(await blob.slice(0, 12).arrayBuffer()));
+        if (kind === "heic") throw new Error("a HEIC photo, which browsers cannot show: make it a JPEG");
+        if (!kind) throw new Error("not a JPEG, PNG, WebP or AVIF picture");
         try {
             // Upright by its EXIF orientation, its alpha as it is.
             picture.bitmap = await createImageBitmap(blob, {imageOrientation: "from-image", premultiplyAlpha: "none"});
