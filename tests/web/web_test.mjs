@@ -333,6 +333,36 @@ to = 25
     }
 });
 
+test("while the music is on its way the start screen says so, then offers the start", async () => {
+    const show = `music = "song.mp3"
+[logo]
+picture = ""
+end = 2
+[main]
+background = ""
+lyrics = ""
+photos = []
+end = 20
+[credits]
+slides = []
+end = 25
+`;
+    const {page, close, held, release} = await openShowSite(
+        show, {"song.mp3": readFileSync(join(sampleMedia, "Fast.mp3"))}, "song.mp3");
+    try {
+        await page.waitForFunction(() => document.querySelector("#start .status").textContent.includes("music"),
+                                   {timeout: 60000});
+        assert.equal(await page.$eval("#start .status", e => e.textContent), "Loading 0 of 1 (fetching the music)");
+        assert.equal(held.length, 1);
+        release();
+        await page.waitForFunction(() => window.presentation.state === "ready", {timeout: 60000});
+        assert.equal(await page.$eval("#start .status", e => e.textContent), "");
+        assert.deepEqual(await page.evaluate(() => window.presentation.problems), []);
+    } finally {
+        await close();
+    }
+});
+
 test("a HEIC photo, which browsers cannot decode, is named for what it is", async () => {
     const show = `music = "song.mp3"
 [logo]

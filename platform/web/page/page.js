@@ -45,9 +45,19 @@ function moduleOptions() {
     };
 }
 
-function showProgress(done, total) {
+// Decoding a song takes the browser seconds: the line says that it is at it.
+const progress = {done: 0, total: 1, music: ""};
+
+function showProgress(done = progress.done, total = progress.total) {
+    Object.assign(progress, {done, total});
     startScreen.querySelector("#progress div").style.width = `${Math.round(100 * done / total)}%`;
-    startScreen.querySelector(".status").textContent = `Loading ${done} of ${total}`;
+    startScreen.querySelector(".status").textContent =
+        `Loading ${done} of ${total}` + (progress.music ? ` (${progress.music})` : "");
+}
+
+function musicStage(stage) {
+    progress.music = stage;
+    if (page.state === "loading") showProgress();
 }
 
 function tellProblem(text) {
@@ -123,13 +133,17 @@ async function loadMusic() {
         return;
     }
     try {
+        musicStage("fetching the music");
         const response = await fetch(music.path);
         if (!response.ok) throw new Error("missing or unreadable");
-        music.buffer = await music.context.decodeAudioData(await response.arrayBuffer());
+        const bytes = await response.arrayBuffer();
+        musicStage(`decoding the music, ${(bytes.byteLength / 1e6).toFixed(1)} MB`);
+        music.buffer = await music.context.decodeAudioData(bytes);
     } catch (error) {
         const why = error instanceof DOMException ? "not music the browser can play" : error.message;
         tellProblem(`${music.path}: ${why}; the pictures run on their timeline without sound`);
     }
+    musicStage("");
 }
 
 // A show file beside the page, if there is one: its text, or "" for the built-in show.
