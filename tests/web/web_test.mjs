@@ -333,10 +333,11 @@ to = 25
     }
 });
 
-test("while the music is on its way the start screen says so, then offers the start", async () => {
-    const show = `music = "song.mp3"
+// A show of song.mp3 and a logo alone (none for "").
+function songAndLogo(logo) {
+    return `music = "song.mp3"
 [logo]
-picture = ""
+picture = "${logo}"
 end = 2
 [main]
 background = ""
@@ -347,6 +348,10 @@ end = 20
 slides = []
 end = 25
 `;
+}
+
+test("while the music is on its way the start screen says so, then offers the start", async () => {
+    const show = songAndLogo("");
     const {page, close, held, release} = await openShowSite(
         show, {"song.mp3": readFileSync(join(sampleMedia, "Fast.mp3"))}, "song.mp3");
     try {
@@ -364,19 +369,7 @@ end = 25
 });
 
 test("a HEIC photo, which browsers cannot decode, is named for what it is", async () => {
-    const show = `music = "song.mp3"
-[logo]
-picture = "phone/IMG_0001.HEIC"
-end = 2
-[main]
-background = ""
-lyrics = ""
-photos = []
-end = 20
-[credits]
-slides = []
-end = 25
-`;
+    const show = songAndLogo("phone/IMG_0001.HEIC");
     const heic = Buffer.concat([Buffer.from([0, 0, 0, 24]), Buffer.from("ftypheic\0\0\0\0mif1heic")]);
     const {page, close} = await openShowSite(show, {"song.mp3": readFileSync(join(sampleMedia, "Fast.mp3")),
                                                     "phone/IMG_0001.HEIC": heic});
