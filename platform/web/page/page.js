@@ -178,7 +178,8 @@ async function load() {
     document.title = name;
     document.querySelector("h1").textContent = name;
     page.music.path = page.next.UTF8ToString(page.next._WebMusicPath());
-    const paths = page.next.UTF8ToString(page.next._WebPicturePaths()).split("\n");
+    // A show without pictures lists none, not one of no name.
+    const paths = page.next.UTF8ToString(page.next._WebPicturePaths()).split("\n").filter(path => path !== "");
     paths.forEach(expectPicture);
     // The start is offered once the music and the pictures the show opens with
     // are in; the rest follow in the order of need, and the program waits for
