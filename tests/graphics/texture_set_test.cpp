@@ -508,6 +508,7 @@ std::vector<uint8_t> TurnedAnticlockwise(const std::vector<uint8_t>& rgb, int wi
 TEST_F(TextureSetTest, APhonesWebpAndHeicAreShownUprightInTheirColours) {
     UseSampleMedia("Nerd.jpg");
     ASSERT_TRUE(WriteWebp("data/Nerd.jpg", Quadrants(64, 48), 64, 48));
+    ASSERT_EQ(unlink("data/DwipTuvrel.png"), 0) << "a link to the shared sample, not to be written through";
     ASSERT_TRUE(WriteHeic("data/DwipTuvrel.png", TurnedAnticlockwise(Quadrants(64, 48), 64, 48), 48, 64, 6));
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Open());
