@@ -3,7 +3,8 @@
 # then sent across every scene border while paused, shows on screen exactly
 # the frame the capture writes for that moment (within one grey level: the
 # player draws through GLX on the X screen, the capture through EGL with no
-# display); a paused show stands still and resumes where it stood; a show
+# display), a made show's crossfade at its middle too; a paused show stands
+# still and resumes where it stood; a show
 # file edited while it plays is on screen within a second at the same moment,
 # and a broken edit keeps the last good show and names the problem.
 # usage: preview_e2e.sh PROGRAM CAPTURE MEDIA_DIR
@@ -129,15 +130,18 @@ ln -s "$MEDIA" "$WORK/show/data"
 } >"$WORK/show/show.toml"
 for n in $(seq -w 1 30); do
   convert -size 320x240 "xc:hsl($((10#$n * 12)),90%,50%)" "$WORK/show/photos/p$n.jpg"
-  printf '[[main.photos]]\npicture = "photos/p%s.jpg"\nfrom = %d\nto = %d\n' "$n" $((19 + 10#$n)) $((20 + 10#$n)) \
-    >>"$WORK/show/show.toml"
+  # Made as dwip-fit makes them: filling the frame, zooming, each crossfading in.
+  printf '[[main.photos]]\npicture = "photos/p%s.jpg"\nfrom = %d\nto = %d\nfit = "fill"\nmotion = "zoom-in"\n' \
+    "$n" $((19 + 10#$n)) $((20 + 10#$n)) >>"$WORK/show/show.toml"
+  printf 'transition = "crossfade"\n' >>"$WORK/show/show.toml"
 done
 SHOW="$WORK/show/show.toml"
 play --show "$SHOW" --start 35.5
 await "at 0:35.500" >/dev/null
 AT=$(press space)
 same_as_still makers "$AT" "$SHOW"
-# Into photo 16's second (35 s to 36 s), however long the start took.
+# Into photo 16's second (35 s to 36 s), however long the start took: at its
+# start, the middle of its crossfade from photo 15, half one and half the other.
 press Home >/dev/null
 AT=$(press Right 7)
 [ "$AT" = 35.000000 ] || fail "seven times Right from the start did not reach 35 s"
