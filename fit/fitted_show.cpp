@@ -135,7 +135,8 @@ double RiseDivisor(double freezeSeconds) {
 
 std::string NamedFromShow(const std::string& showFile, const std::string& path) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::absolute(fs::path(showFile)).parent_path();
+    // Normal first: a show at ../show.toml is in the parent, not in "photos/..".
+    const fs::path folder = fs::absolute(fs::path(showFile)).lexically_normal().parent_path();
     return fs::absolute(fs::path(path)).lexically_normal().lexically_relative(folder).generic_string();
 }
 

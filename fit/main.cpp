@@ -112,14 +112,21 @@ bool WriteShow(const std::string& path, const std::string& text) {
     return true;
 }
 
-// The written show checked as the player will: its summary, or every problem.
-int Checked(const std::string& path) {
-    const CheckedShow checked = CheckShowFile(path);
+// The show checked as the player will read it at `path`, then written only
+// if it passes: its summary, or every problem and nothing written (an old
+// file there left as it was).
+int CheckedWrite(const std::string& path, const std::string& text) {
+    const CheckedShow checked = CheckShowText(text, path);
     const std::vector<std::string> problems = checked.Messages();
     if (!problems.empty()) {
         for (const std::string& problem : problems) {
             LogBare(problem);
         }
+        LogError("the show would not play as written, so it was not written" +
+                 std::string(fs::exists(path) ? " (" + path + " is left as it was)" : ""));
+        return 1;
+    }
+    if (!WriteShow(path, text)) {
         return 1;
     }
     std::printf("wrote %s\n", ShowSummary(checked).c_str());
@@ -155,7 +162,7 @@ int FitCommand(const FitOptions& options) {
         LogWarning(options.photos + "/" + skipped + "; left out");
     }
     if (request.folder.photos.empty()) {
-        LogError(options.photos + ": no JPEG or PNG photos");
+        LogError(options.photos + ": no photos (JPEG, PNG, WebP, HEIC or AVIF)");
         return 1;
     }
     BeatGrid grid;
@@ -172,10 +179,7 @@ int FitCommand(const FitOptions& options) {
     }
     std::printf("%zu of %zu photos%s\n", fitted.photosShown, request.folder.photos.size(),
                 request.credits.empty() ? "" : (", " + std::to_string(request.credits.size()) + " credits pictures").c_str());
-    if (!WriteShow(request.showFile, fitted.text)) {
-        return 1;
-    }
-    return Checked(request.showFile);
+    return CheckedWrite(request.showFile, fitted.text);
 }
 
 int RefitCommand(const FitOptions& options) {
@@ -218,10 +222,7 @@ int RefitCommand(const FitOptions& options) {
     for (const std::string& problem : refit.problems) {
         LogError(options.refit + ": " + problem);
     }
-    if (!WriteShow(out, refit.text)) {
-        return 1;
-    }
-    return Checked(out) == 0 && refit.problems.empty() ? 0 : 1;
+    return CheckedWrite(out, refit.text) == 0 && refit.problems.empty() ? 0 : 1;
 }
 
 int Run(int argc, char** argv) {

@@ -27,10 +27,13 @@ std::vector<std::string> CheckedShow::Messages() const {
     return messages;
 }
 
-CheckedShow CheckShowFile(const std::string& path) {
+namespace {
+
+// Every file `reading` names checked, as the player will open it.
+CheckedShow CheckReading(ShowReading read, const std::string& path) {
     CheckedShow checked;
     checked.file = path;
-    checked.reading = ReadShowFile(path);
+    checked.reading = std::move(read);
     ShowReading& reading = checked.reading;
     if (!reading.problems.empty() && reading.show.pictures.empty()) {
         return checked;  // the file itself could not be read
@@ -66,6 +69,16 @@ CheckedShow CheckShowFile(const std::string& path) {
     reading.problems.insert(reading.problems.end(), found.begin(), found.end());
     SortByPlace(&reading.problems);
     return checked;
+}
+
+}  // namespace
+
+CheckedShow CheckShowFile(const std::string& path) {
+    return CheckReading(ReadShowFile(path), path);
+}
+
+CheckedShow CheckShowText(const std::string& text, const std::string& path) {
+    return CheckReading(ReadShowText(text, ShowFolder(path)), path);
 }
 
 std::string ShowSummary(const CheckedShow& checked) {

@@ -17,6 +17,8 @@ struct CheckedShow {
 
 // Reads the show file at `path` and checks every file it names.
 CheckedShow CheckShowFile(const std::string& path);
+// The same for `text`, as it would be were it written at `path`.
+CheckedShow CheckShowText(const std::string& text, const std::string& path);
 
 // "N pictures, M photo rows, K slides, ends at m:ss.s; music m:ss.s".
 std::string ShowSummary(const CheckedShow& checked);

@@ -651,11 +651,16 @@ ShowReading ReadShowText(std::string_view text, const std::string& folder) {
     return reading;
 }
 
-ShowReading ReadShowFile(const std::string& path) {
-    std::string folder = ".";
-    if (const size_t slash = path.find_last_of("/\\"); slash != std::string::npos) {
-        folder = slash == 0 ? "/" : path.substr(0, slash);
+std::string ShowFolder(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) {
+        return ".";
     }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+ShowReading ReadShowFile(const std::string& path) {
+    const std::string folder = ShowFolder(path);
     if (std::string what = NotARegularFile(path); !what.empty()) {
         ShowReading reading;
         reading.show.folder = folder;

@@ -59,6 +59,8 @@ ShowReading ReadShowText(std::string_view text, const std::string& folder);
 // The same for a file, which is refused when it cannot be read or is larger
 // than LargestShowFile.
 ShowReading ReadShowFile(const std::string& path);
+// The folder a show file's names are relative to: "." for a bare name.
+std::string ShowFolder(const std::string& path);
 
 // How a show is written out.
 struct ShowWriting {

@@ -78,15 +78,16 @@ protected:
         }
     }
 
-    Outcome Run(const std::string& program, const std::string& args) {
-        const std::string command =
-            "cd '" + dir + "' && env -u DISPLAY '" + program + "' " + args + " >run.out 2>run.err";
+    // Runs `program` in the test's folder, or in its subfolder `in`.
+    Outcome Run(const std::string& program, const std::string& args, const std::string& in = ".") {
+        const std::string command = "cd '" + dir + "/" + in + "' && env -u DISPLAY '" + program + "' " + args +
+                                    " >'" + dir + "/run.out' 2>'" + dir + "/run.err'";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), ReadFile(dir + "/run.out"),
                 ReadFile(dir + "/run.err")};
     }
 
-    Outcome Fit(const std::string& args) { return Run(FIT_PROGRAM, args); }
+    Outcome Fit(const std::string& args, const std::string& in = ".") { return Run(FIT_PROGRAM, args, in); }
 
     ShowReading Read(const std::string& file = "show.toml") {
         ShowReading reading = ReadShowFile(dir + "/" + file);
@@ -302,6 +303,35 @@ TEST_F(FitTest, AReplacedShowKeepsItsLinkItsPermissionsAndTheOldTextAsABackup) {
     for (const auto& entry : std::filesystem::directory_iterator(dir + "/real")) {
         EXPECT_EQ(entry.path().filename(), "show.toml") << "a temporary file was left";
     }
+}
+
+// Run inside the photo folder, the show written one level up names each
+// photo from there.
+TEST_F(FitTest, RunInsideThePhotoFolderTheShowAboveItNamesEachPhoto) {
+    Music("song.wav", {120.0, 0.0, 4, 0.0, 12.0});
+    Photos(2);
+    const Outcome fit = Fit("--music ../song.wav --photos . --out ../show.toml", "photos");
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    const Show show = Read().show;
+    ASSERT_EQ(show.main.photos.size(), 2u);
+    EXPECT_EQ(show.pictures[static_cast<size_t>(show.main.photos[0].picture)].file, "photos/IMG_1.jpg");
+    EXPECT_EQ(show.music, "song.wav");
+}
+
+// Refit onto music too short for the show's beats: the show it would write
+// fails the check, so the maker's show is left as it was.
+TEST_F(FitTest, ARefitThatWouldNotPlayLeavesTheShowAsItWas) {
+    Music("long.wav", {120.0, 0.0, 4, 0.0, 30.0});
+    Music("short.wav", {120.0, 0.0, 4, 0.0, 8.0});
+    Photos(6);
+    ASSERT_EQ(Fit("--music long.wav --photos photos").status, 0);
+    const std::string before = ReadFile(dir + "/show.toml");
+    const Outcome refit = Fit("--refit show.toml --music short.wav");
+    EXPECT_EQ(refit.status, 1);
+    EXPECT_NE(refit.err.find("is after the music's end"), std::string::npos) << refit.err;
+    EXPECT_NE(refit.err.find("so it was not written (show.toml is left as it was)"), std::string::npos) << refit.err;
+    EXPECT_EQ(ReadFile(dir + "/show.toml"), before);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/show.toml.bak"));
 }
 
 TEST_F(FitTest, MusicTooShortForThePhotosUsesWhatFitsAndSaysSo) {
