@@ -185,7 +185,14 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
     const long room = creditsStart - logoEnd;
     size_t count = request.folder.photos.size();
     std::vector<long> starts;  // beat index of each photo's start; one more for the last one's end
-    const int asked = request.barsPerPhoto > 0 ? request.barsPerPhoto * unit.beats : request.beatsPerPhoto;
+    // Bars asked for where the bar is unclear are counted as bars of four beats.
+    const int barBeats = grid.meterClear ? grid.beatsPerBar : 4;
+    if (request.barsPerPhoto > 0 && !grid.meterClear) {
+        fitted.notes.push_back("the bar is unclear: --bars " + std::to_string(request.barsPerPhoto) +
+                               " is taken as " + std::to_string(request.barsPerPhoto * barBeats) + " beats");
+    }
+    const int asked = request.barsPerPhoto > 0 ? request.barsPerPhoto * barBeats : request.beatsPerPhoto;
+    std::vector<size_t> shown;  // which photo each stretch shows
     if (asked > 0) {
         const size_t fits = static_cast<size_t>(room / asked);
         if (count > fits) {
@@ -194,8 +201,20 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
                                    std::to_string(count - fits) + " are left out");
             count = fits;
         }
-        for (size_t i = 0; i <= count; ++i) {
+        // Music longer than the photos at that pace shows them again, so that
+        // it never plays on over an empty screen; the last runs to the credits.
+        const size_t stretches = count == 0 ? 0 : std::max(count, fits);
+        if (stretches > count) {
+            fitted.notes.push_back("the " + std::to_string(count) + " photos of " + std::to_string(asked) +
+                                   " beats each fill " + std::to_string(count * static_cast<size_t>(asked)) + " of the " +
+                                   std::to_string(room) + " beats after the logo: they are shown again from the first");
+        }
+        for (size_t i = 0; i < stretches; ++i) {
             starts.push_back(logoEnd + static_cast<long>(i) * asked);
+            shown.push_back(i % count);
+        }
+        if (stretches > 0) {
+            starts.push_back(stretches > count ? creditsStart : logoEnd + static_cast<long>(stretches) * asked);
         }
     } else {
         // As many units each as fill the section; fewer units than photos: beats.
@@ -218,6 +237,10 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
         }
         for (size_t i = 0; i <= count && count > 0; ++i) {
             starts.push_back(logoEnd + step * static_cast<long>(i * static_cast<size_t>(units) / count));
+            shown.push_back(i);
+        }
+        if (!shown.empty()) {
+            shown.pop_back();  // the last start is the last photo's end
         }
     }
     fitted.photosShown = count;
@@ -247,15 +270,15 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
     if (!request.plain) {
         show.main.backdrop = Backdrop::Blur;
     }
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const FolderPhoto& photo = request.folder.photos[shown[i]];
         PhotoRow row = DefaultPhotoRow();
-        row.picture = text.Picture(Named(request.folder.photos[i].path, request));
+        row.picture = text.Picture(Named(photo.path, request));
         if (!request.plain) {
-            MadeLook(&row, request.folder.photos[i], i, crossfade);
+            MadeLook(&row, photo, i, crossfade);
         }
         show.main.photos.push_back(row);
-        text.Comment(ShowTable::Photos, "picture", i,
-                     request.folder.photos[i].taken.empty() ? "" : "taken " + request.folder.photos[i].taken);
+        text.Comment(ShowTable::Photos, "picture", i, photo.taken.empty() ? "" : "taken " + photo.taken);
         text.OnBeat(ShowTable::Photos, "from", i, static_cast<size_t>(starts[i]));
         text.OnBeat(ShowTable::Photos, "to", i, static_cast<size_t>(starts[i + 1]));
     }

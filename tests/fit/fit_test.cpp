@@ -305,6 +305,26 @@ TEST_F(FitTest, AReplacedShowKeepsItsLinkItsPermissionsAndTheOldTextAsABackup) {
     }
 }
 
+// Two photos of two beats each on half a minute of music: shown again and
+// again, never an empty screen before the credits.
+TEST_F(FitTest, FewPhotosAtAPaceAskedForAreShownAgainUntilTheCredits) {
+    Music("song.wav", {120.0, 0.0, 4, 0.0, 30.0});
+    Photos(2);
+    const Outcome fit = Fit("--music song.wav --photos photos --beats 2");
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    EXPECT_NE(fit.err.find("they are shown again from the first"), std::string::npos) << fit.err;
+    const Show show = Read().show;
+    ASSERT_GT(show.main.photos.size(), 10u);
+    for (size_t i = 0; i < show.main.photos.size(); ++i) {
+        const PhotoRow& row = show.main.photos[i];
+        EXPECT_EQ(FileName(show.pictures[static_cast<size_t>(row.picture)].file), i % 2 ? "IMG_2.jpg" : "IMG_1.jpg");
+        if (i > 0) {
+            EXPECT_EQ(row.start, show.main.photos[i - 1].end) << "row " << i << " follows the one before";
+        }
+    }
+    EXPECT_EQ(show.main.photos.back().end, show.main.end) << "the photos run up to the credits";
+}
+
 // Run inside the photo folder, the show written one level up names each
 // photo from there.
 TEST_F(FitTest, RunInsideThePhotoFolderTheShowAboveItNamesEachPhoto) {
