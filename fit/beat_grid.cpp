@@ -381,6 +381,20 @@ std::string BeatGrid::Bar(size_t index) const {
     return "bar " + std::to_string(bar) + (inBar == 0 ? "" : "." + std::to_string(inBar + 1));
 }
 
+std::string BeatLabels(const BeatGrid& grid) {
+    const int perBar = grid.meterClear ? grid.beatsPerBar : 4;
+    std::string text;
+    for (size_t i = 0; i < grid.beats.size(); ++i) {
+        const int number = grid.Number(i);
+        const int inBar = ((number % perBar) + perBar) % perBar;
+        const int bar = (number - inBar) / perBar + 1;
+        char line[96];
+        std::snprintf(line, sizeof line, "%.6f\t%.6f\t%d.%d\n", grid.beats[i], grid.beats[i], bar, inBar + 1);
+        text += line;
+    }
+    return text;
+}
+
 std::string ClockTime(double seconds) {
     return FormatSeconds(seconds, 3);
 }

@@ -33,5 +33,10 @@ struct BeatGrid {
 
 BeatGrid FitBeatGrid(const MusicAnalysis& music);
 
+// The beats as a label track, the text audio editors import (Audacity's):
+// a line a beat, "START<tab>END<tab>BAR.BEAT" in seconds, so that a maker can
+// hear the grid against the music. Bars of four where the meter is unclear.
+std::string BeatLabels(const BeatGrid& grid);
+
 // "0:03.250": a moment as the reports print it.
 std::string ClockTime(double seconds);

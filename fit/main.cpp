@@ -96,7 +96,7 @@ bool RefusedToReplace(const std::string& path, bool overwrite) {
 
 // Writes `text` to `path` whole or not at all; an old file there is kept
 // as a backup too, and is never missing meanwhile.
-bool WriteShow(const std::string& path, const std::string& text) {
+bool WriteWhole(const std::string& path, const std::string& text) {
     std::error_code ignored;
     const std::string backup = fs::exists(fs::symlink_status(path, ignored)) ? FreeBackupName(path) : "";
     OutputFile file;
@@ -126,11 +126,23 @@ int CheckedWrite(const std::string& path, const std::string& text) {
                  std::string(fs::exists(path) ? " (" + path + " is left as it was)" : ""));
         return 1;
     }
-    if (!WriteShow(path, text)) {
+    if (!WriteWhole(path, text)) {
         return 1;
     }
     std::printf("wrote %s\n", ShowSummary(checked).c_str());
     return 0;
+}
+
+// The beats as a label track, written as the show is, when asked for.
+bool WriteLabels(const FitOptions& options, const BeatGrid& grid) {
+    if (options.labels.empty()) {
+        return true;
+    }
+    if (!WriteWhole(options.labels, BeatLabels(grid))) {
+        return false;
+    }
+    std::printf("wrote %s: %zu beats\n", options.labels.c_str(), grid.beats.size());
+    return true;
 }
 
 int FitCommand(const FitOptions& options) {
@@ -140,7 +152,8 @@ int FitCommand(const FitOptions& options) {
     request.beatsPerPhoto = options.beats;
     request.barsPerPhoto = options.bars;
     request.plain = options.plain;
-    if (RefusedToReplace(request.showFile, options.overwrite)) {
+    if (RefusedToReplace(request.showFile, options.overwrite) ||
+        (!options.labels.empty() && RefusedToReplace(options.labels, options.overwrite))) {
         return 1;
     }
     std::string problem;
@@ -167,7 +180,7 @@ int FitCommand(const FitOptions& options) {
     }
     BeatGrid grid;
     double seconds = 0.0;
-    if (!AnalyseMusic(options.music, &grid, &seconds)) {
+    if (!AnalyseMusic(options.music, &grid, &seconds) || !WriteLabels(options, grid)) {
         return 1;
     }
     const FittedShow fitted = FitShow(grid, seconds, request);
@@ -184,7 +197,8 @@ int FitCommand(const FitOptions& options) {
 
 int RefitCommand(const FitOptions& options) {
     const std::string out = options.out.empty() ? options.refit : options.out;
-    if (out != options.refit && RefusedToReplace(out, options.overwrite)) {
+    if ((out != options.refit && RefusedToReplace(out, options.overwrite)) ||
+        (!options.labels.empty() && RefusedToReplace(options.labels, options.overwrite))) {
         return 1;
     }
     if (const std::string what = NotARegularFile(options.refit); !what.empty()) {
@@ -203,7 +217,7 @@ int RefitCommand(const FitOptions& options) {
     }
     BeatGrid grid;
     double seconds = 0.0;
-    if (!AnalyseMusic(options.music, &grid, &seconds)) {
+    if (!AnalyseMusic(options.music, &grid, &seconds) || !WriteLabels(options, grid)) {
         return 1;
     }
     const RefitShow refit = Refit(read, grid, seconds, NamedFromShow(out, options.music),

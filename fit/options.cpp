@@ -55,6 +55,8 @@ bool ParseFitOptions(int argc, char** argv, FitOptions* options, std::string* er
             if (!value(&options->refit)) return false;
         } else if (arg == "--out") {
             if (!value(&options->out)) return false;
+        } else if (arg == "--labels") {
+            if (!value(&options->labels)) return false;
         } else if (arg == "--beats" || arg == "--bars") {
             std::string text;
             if (!value(&text)) return false;

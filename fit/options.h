@@ -7,7 +7,8 @@ struct FitOptions {
     std::string music;
     std::string photos;
     std::string refit;
-    std::string out;  // "" until given
+    std::string out;     // "" until given
+    std::string labels;  // the beats as a label track, "" for none
     int beats = 0;
     int bars = 0;
     bool overwrite = false;

@@ -305,6 +305,38 @@ TEST_F(FitTest, AReplacedShowKeepsItsLinkItsPermissionsAndTheOldTextAsABackup) {
     }
 }
 
+// The beats as a label track an audio editor imports: each at its true
+// moment, numbered bar.beat from the first downbeat.
+TEST_F(FitTest, TheBeatsAsALabelTrackStandOnTheTrueBeatsNumberedByBar) {
+    const DrumPattern pattern{120.0, 0.0, 4, 0.0, 20.0};
+    Music("song.wav", pattern);
+    Photos(2);
+    const Outcome fit = Fit("--music song.wav --photos photos --labels beats.txt");
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    std::istringstream lines(ReadFile(dir + "/beats.txt"));
+    const std::vector<double> truth = DrumBeats(pattern);
+    std::string line;
+    size_t count = 0;
+    while (std::getline(lines, line)) {
+        double start = 0.0;
+        double end = 0.0;
+        int bar = 0;
+        int beat = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf\t%lf\t%d.%d", &start, &end, &bar, &beat), 4) << line;
+        EXPECT_EQ(start, end) << line;
+        const auto nearest = std::min_element(truth.begin(), truth.end(), [&](double a, double b) {
+            return std::abs(a - start) < std::abs(b - start);
+        });
+        EXPECT_NEAR(start, *nearest, 0.012) << line;
+        const size_t index = static_cast<size_t>(nearest - truth.begin());
+        EXPECT_EQ(bar, static_cast<int>(index / 4) + 1) << line;
+        EXPECT_EQ(beat, static_cast<int>(index % 4) + 1) << line;
+        ++count;
+    }
+    EXPECT_GT(count, 30u);
+    EXPECT_NE(fit.out.find("wrote beats.txt: " + std::to_string(count) + " beats"), std::string::npos) << fit.out;
+}
+
 // Two photos of two beats each on half a minute of music: shown again and
 // again, never an empty screen before the credits.
 TEST_F(FitTest, FewPhotosAtAPaceAskedForAreShownAgainUntilTheCredits) {
