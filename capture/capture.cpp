@@ -343,10 +343,23 @@ int RunCapture(const CaptureOptions& options, CaptureStats* stats) {
     const bool sheet = options.mode == CaptureOptions::Sheet;
     const int renderWidth = sheet ? options.width * 2 : options.width;
     const int renderHeight = sheet ? options.height * 2 : options.height;
-    // The pictures decode on the other cores, for the size they are drawn at,
-    // while the rendering context is made.
+    // The pictures decode on every core, for the size they are drawn at,
+    // while the rendering context is made; a still early in the show does
+    // not wait for the photos that come after it.
     const int pictureHeight = CentredPicture(renderWidth, renderHeight).height;
-    StartPictureDecoding(pictureHeight);
+    std::vector<MusicTime> moments;  // none: every picture before the first frame
+    if (options.mode == CaptureOptions::Still) {
+        // Those due by the still's moment before it, those after never.
+        const MusicTime still = FramePosition(stillFrame, options.fps);
+        moments = FirstMoments(CurrentShow());
+        for (MusicTime& moment : moments) {
+            moment = moment <= still ? MusicTime{} : moment;
+        }
+        StartPictureDecoding(pictureHeight, moments);
+        DecodeNoFurtherThan(still);
+    } else {
+        StartPictureDecoding(pictureHeight, moments);
+    }
     Session session;
     if (!session.StartGraphics(renderWidth, renderHeight, pictureHeight, &problem)) {
         return Failure(problem);

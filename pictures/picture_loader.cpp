@@ -99,6 +99,11 @@ public:
         return std::move(slots[i].picture);
     }
 
+    void NoFurtherThan(MusicTime last) {
+        std::lock_guard<std::mutex> guard(lock);
+        horizon = last;
+    }
+
     void Background() {
         std::lock_guard<std::mutex> guard(lock);
         allowedWorkers = std::max(1, static_cast<int>(workers.size()) - 1);
@@ -146,6 +151,9 @@ private:
         std::lock_guard<std::mutex> guard(lock);
         for (int i : order) {
             if (!slots[i].claimed) {
+                if (moments[i] > horizon) {
+                    return AllClaimed;  // the rest, in order, come later still
+                }
                 if (!background && moments[i] > MusicTime{}) {
                     return NothingYet;
                 }
@@ -187,6 +195,7 @@ private:
     std::vector<std::string> paths;
     std::vector<ScreenArea> areas;
     std::vector<MusicTime> moments;
+    MusicTime horizon = MusicTime::Bytes(INT64_MAX);  // under the lock
     std::atomic<int> nextCheck{0};
     std::atomic<bool> stopping{false};
     std::atomic<bool> background{false};
@@ -227,6 +236,12 @@ DecodedPicture TakeDecodedPicture(int i) {
 void DecodeInBackground() {
     if (Decoding) {
         Decoding->Background();
+    }
+}
+
+void DecodeNoFurtherThan(MusicTime last) {
+    if (Decoding) {
+        Decoding->NoFurtherThan(last);
     }
 }
 

@@ -33,6 +33,9 @@ DecodedPicture TakeDecodedPicture(int i);
 // The show has begun: decoding goes on with one core fewer, at a lower
 // priority, so that no frame waits for it.
 void DecodeInBackground();
+// Pictures first shown after `last` are decoded only when taken: a still
+// needs none of what comes later.
+void DecodeNoFurtherThan(MusicTime last);
 
 // Waits for the workers and forgets what was not taken.
 void StopPictureDecoding();

@@ -54,7 +54,10 @@ std::vector<MusicTime> FirstMoments(const Show& show) {
     seen(show.main.background, show.logo.end);
     seen(show.main.lyrics, show.logo.end);
     for (const PhotoRow& row : show.main.photos) {
-        seen(row.picture, row.start);
+        // A transition brings the photo in half its length before its row.
+        const MusicTime lead =
+            row.transition == Transition::Cut ? MusicTime{} : MusicTime::Seconds(row.transitionSeconds / 2.0);
+        seen(row.picture, std::max(MusicTime{}, row.start - lead));
     }
     for (const Slide& slide : show.credits.slides) {
         seen(slide.picture, slide.start);

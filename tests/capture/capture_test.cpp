@@ -575,7 +575,7 @@ TEST_F(CaptureTest, FindsTheInstalledDataUnlessTheWorkingDirectoryHasItsOwn) {
     std::string err;
     EXPECT_EQ(centreOfStill("elsewhere", prefix + "/bin/dwip-capture", &err), "Dwip1.png") << err;
     EXPECT_NE(err.find("status=0"), std::string::npos) << err;
-    EXPECT_EQ(err.find("missing or unreadable; not shown"), std::string::npos) << err;
+    EXPECT_EQ(err.find("; not shown"), std::string::npos) << err;
     EXPECT_EQ(err.find("no data/ folder"), std::string::npos) << err;
 
     ASSERT_EQ(mkdir((dir + "/elsewhere/data").c_str(), 0755), 0);

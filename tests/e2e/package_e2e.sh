@@ -44,7 +44,7 @@ mkdir "$WORK/elsewhere" "$WORK/reference"
 (cd "$WORK/elsewhere" && env -u DISPLAY -u XDG_DATA_HOME HOME=/nonexistent XDG_DATA_DIRS=/nonexistent \
   "$installed/bin/dwip-capture" --size 320x240 --at 60 still.png > /dev/null 2> "$WORK/installed.err") ||
   fail "the installed capture failed: $(cat "$WORK/installed.err")"
-grep -q "missing or unreadable\|no data/ folder" "$WORK/installed.err" &&
+grep -q "not shown\|is missing\|no data/ folder" "$WORK/installed.err" &&
   fail "the installed capture did not find its data: $(cat "$WORK/installed.err")"
 # The same moment from the build tree with the sample media.
 ln -s "$MEDIA" "$WORK/reference/data"
@@ -63,6 +63,6 @@ sleep 3
 xdotool key --window "$id" Escape
 wait_exit "$PROGRAM_PID"
 expect_eq "$EXIT_STATUS" 0 "the installed player's exit status after Escape"
-grep -q "missing or unreadable\|no data/ folder\|ERROR" "$WORK/player.err" &&
+grep -q "not shown\|is missing\|no data/ folder\|ERROR" "$WORK/player.err" &&
   fail "the installed player did not find its data: $(cat "$WORK/player.err")"
 echo "package ok: $(basename "$deb"), $(du -k "$deb" | cut -f1) KB"

@@ -194,7 +194,7 @@ TEST_F(TextureSetTest, AMissingPictureIsNamedAndTheRestLoad) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Open());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "dwip-this: data/Nerd.jpg: missing or unreadable; not shown\n");
+    EXPECT_EQ(err, "dwip-this: data/Nerd.jpg: missing; not shown\n");
     EXPECT_EQ(NerdTexture(), 0u);
     const auto images = ImageTextures();
     for (int i = 0; i < PictureCount; ++i) {

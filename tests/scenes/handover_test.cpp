@@ -98,4 +98,17 @@ TEST(FirstMoments, AreTheStartsOfTheScenesAndSpansThatFirstShowEachPicture) {
     }
 }
 
+// A photo that crossfades in is on screen half the transition before its
+// row starts: it must be ready by then.
+TEST(FirstMoments, OfAPhotoThatFadesInAreHalfItsTransitionBeforeItsRow) {
+    Show show = BuiltInShow();
+    PhotoRow& nerd = show.main.photos[38];
+    ASSERT_EQ(show.pictures[static_cast<size_t>(nerd.picture)].file, "data/Nerd.jpg");
+    nerd.transition = Transition::Crossfade;
+    nerd.transitionSeconds = 1.0f;
+    EXPECT_EQ(FirstMoments(show)[static_cast<size_t>(nerd.picture)], nerd.start - MusicTime::Seconds(0.5));
+    nerd.transition = Transition::Cut;
+    EXPECT_EQ(FirstMoments(show)[static_cast<size_t>(nerd.picture)], nerd.start) << "a cut brings nothing in early";
+}
+
 }  // namespace
