@@ -151,7 +151,13 @@ TEST_P(FittedShowTest, EveryPhotoChangesOnATrueBeatAndOnWholeBarsWhereAsked) {
     const ShowReading reading = Read();
     const Show& show = reading.show;
     const std::vector<double> truth = DrumBeats(c.pattern);
-    ASSERT_EQ(show.main.photos.size(), 10u);
+    // At a pace asked for, the ten are shown again until the credits.
+    const size_t rows = show.main.photos.size();
+    if (c.beatsPerChange > 0) {
+        ASSERT_GE(rows, 10u);
+    } else {
+        ASSERT_EQ(rows, 10u);
+    }
 
     double off = 0.0;
     // The logo until the first downbeat after a few seconds; then the photos, in their order.
@@ -164,14 +170,20 @@ TEST_P(FittedShowTest, EveryPhotoChangesOnATrueBeatAndOnWholeBarsWhereAsked) {
     size_t before = first;
     for (size_t i = 0; i < show.main.photos.size(); ++i) {
         const PhotoRow& row = show.main.photos[i];
-        EXPECT_EQ(FileName(show.pictures[static_cast<size_t>(row.picture)].file), "IMG_" + std::to_string(i + 1) + ".jpg");
+        EXPECT_EQ(FileName(show.pictures[static_cast<size_t>(row.picture)].file),
+                  "IMG_" + std::to_string(i % 10 + 1) + ".jpg");
         const size_t from = NearestBeat(truth, Seconds(row.start), &off);
         EXPECT_LT(std::abs(off), 0.012) << "photo " << i + 1 << " from " << Seconds(row.start);
         const size_t to = NearestBeat(truth, Seconds(row.end), &off);
         EXPECT_LT(std::abs(off), 0.012) << "photo " << i + 1 << " to " << Seconds(row.end);
         EXPECT_EQ(from, before) << "photo " << i + 1 << " starts where the one before ends";
-        if (c.beatsPerChange > 0) {
+        if (c.beatsPerChange > 0 && i + 1 < rows) {
             EXPECT_EQ(to - from, static_cast<size_t>(c.beatsPerChange)) << "photo " << i + 1;
+        } else if (c.beatsPerChange > 0) {
+            // The last runs on to the credits, less than another stretch more.
+            EXPECT_GE(to - from, static_cast<size_t>(c.beatsPerChange));
+            EXPECT_LT(to - from, static_cast<size_t>(2 * c.beatsPerChange));
+            EXPECT_EQ(row.end, show.main.end);
         } else {
             EXPECT_EQ(from % static_cast<size_t>(c.pattern.beatsPerBar), 0u) << "photo " << i + 1 << " on a bar";
         }
@@ -196,7 +208,8 @@ TEST_P(FittedShowTest, EveryPhotoChangesOnATrueBeatAndOnWholeBarsWhereAsked) {
     }
     // The end at the music's end.
     EXPECT_NEAR(Seconds(show.credits.end), c.pattern.seconds, 0.002);
-    EXPECT_NE(fit.out.find("wrote show.toml: 10 pictures, 10 photo rows"), std::string::npos) << fit.out;
+    EXPECT_NE(fit.out.find("wrote show.toml: 10 pictures, " + std::to_string(rows) + " photo rows"), std::string::npos)
+        << fit.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
