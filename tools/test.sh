@@ -40,7 +40,8 @@ mkdir -p "$BUILD/Testing"
 status=0
 xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp -noreset" \
   ctest --test-dir "$BUILD" --output-on-failure --timeout 600 -j2 "${REPEAT[@]}" "$@" | tee "$log" || status=$?
-# Where the run's time goes, for whoever makes it shorter.
+# Where the run's time goes, for whoever makes it shorter. awk reads to the
+# end: head would leave sort writing into a closed pipe (SIGPIPE, exit 141).
 echo "The ten slowest tests (seconds):"
-sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$log" | sort -rn | head -n 10
+sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$log" | sort -rn | awk 'NR <= 10'
 exit "$status"

@@ -24,12 +24,12 @@ play() {
   ERR="$WORK/err.$RANDOM"
   (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$PROGRAM" "$@" >/dev/null 2>"$ERR") &
   PROGRAM_PID=$!
-  WINDOW=$(wait_window "$TITLE" 20) || WINDOW=$(xwininfo -root -tree | grep -F "\"$TITLE " | head -n 1 | awk '{print $1}')
+  WINDOW=$(wait_window "$TITLE" 20) || WINDOW=$(xwininfo -root -tree | grep -F "\"$TITLE " | awk 'NR == 1 {print $1}')
   [ -n "$WINDOW" ] || fail "no window"
 }
 
 # title: the window's title now.
-title() { xwininfo -root -tree | grep -o "\"$TITLE[^\"]*\"" | head -n 1 | tr -d '"'; }
+title() { xwininfo -root -tree | grep -o "\"$TITLE[^\"]*\"" | awk 'NR == 1' | tr -d '"'; }
 
 # await PATTERN [SECONDS]: waits for a line of standard error matching PATTERN and prints it.
 await() {

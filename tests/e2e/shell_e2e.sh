@@ -101,7 +101,7 @@ windowed_flag)
   start_program
   id=""
   for _ in $(seq 200); do
-    id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$name — " | head -n 1 | awk '{print $1}')
+    id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$name — " | awk 'NR == 1 {print $1}')
     [ -n "$id" ] && break
     [ -n "$(window_id "Morvane")" ] && fail "asked for full screen though --windowed was given"
     sleep 0.1

@@ -45,7 +45,7 @@ stop_screen() {
 
 # window_id NAME: the id of the top-level window with exactly that name, or nothing.
 window_id() {
-  xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | head -n 1 | awk '{print $1}'
+  xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk 'NR == 1 {print $1}'
 }
 
 # wait_window NAME [SECONDS]: waits for the window and prints its id.
@@ -86,13 +86,13 @@ wait_exit() {
 program_state() {
   if kill -0 "$1" 2>/dev/null; then
     echo "still running; its threads:"
-    gdb -p "$1" -batch -ex "thread apply all bt 12" 2>&1 | grep -E '^(Thread|#)' | head -n 120
+    gdb -p "$1" -batch -ex "thread apply all bt 12" 2>&1 | grep -E '^(Thread|#)' | awk 'NR <= 120'
   else
     wait "$1"
     echo "ended with status $?"
   fi
   echo "windows on the screen:"
-  xwininfo -root -tree 2>&1 | grep -E '^ +0x' | head -n 20
+  xwininfo -root -tree 2>&1 | grep -E '^ +0x' | awk 'NR <= 20'
 }
 
 fail() {
