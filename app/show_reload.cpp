@@ -1,7 +1,5 @@
 #include "app/show_reload.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -30,47 +28,21 @@ const auto LookEvery = std::chrono::milliseconds(250);
 // may come in more than one write.
 const auto SettleFor = std::chrono::milliseconds(100);
 
-// What a file on disk is now: a change to any of these is a change to it.
-struct Stamp {
-    bool exists = false;
-    long long size = 0;
-    long long modified = 0;  // nanoseconds
-    bool operator==(const Stamp& other) const {
-        return exists == other.exists && size == other.size && modified == other.modified;
-    }
-    bool operator!=(const Stamp& other) const { return !(*this == other); }
-};
-
-Stamp StampOf(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        return Stamp{};
-    }
-#ifdef _WIN32
-    const long long modified = static_cast<long long>(info.st_mtime) * 1000000000LL;
-#else
-    const long long modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-#endif
-    return Stamp{true, static_cast<long long>(info.st_size), modified};
-}
-
-using Stamps = std::map<std::string, Stamp>;
-
-// The show file and every file a show names.
-Stamps StampsOf(const std::string& file, const Show& show) {
-    Stamps stamps;
-    stamps[file] = StampOf(file);
-    stamps[MusicFilePath(show)] = StampOf(MusicFilePath(show));
+// The show file and every file a show names, as they are now.
+FileStamps StampsOf(const std::string& file, const Show& show) {
+    FileStamps stamps;
+    stamps[file] = StampOfFile(file);
+    stamps[MusicFilePath(show)] = StampOfFile(MusicFilePath(show));
     for (size_t i = 0; i < show.pictures.size(); ++i) {
         const std::string path = PicturePath(show, static_cast<int>(i));
-        stamps[path] = StampOf(path);
+        stamps[path] = StampOfFile(path);
     }
     return stamps;
 }
 
-bool Changed(const Stamps& stamps) {
+bool Changed(const FileStamps& stamps) {
     for (const auto& [path, stamp] : stamps) {
-        if (StampOf(path) != stamp) {
+        if (StampOfFile(path) != stamp) {
             return true;
         }
     }
@@ -81,15 +53,12 @@ bool SameQuad(const Quad& a, const Quad& b) {
     return a.left == b.left && a.bottom == b.bottom && a.right == b.right && a.top == b.top;
 }
 
-struct Reading {
-    CheckedShow checked;
-    Stamps stamps;  // as the files were when read
-};
-
 class ShowWatch {
 public:
     ShowWatch(std::string showFile, int height) : file(std::move(showFile)), pictureHeight(height) {
-        applied = StampsOf(file, CurrentShow());
+        // As the show was first read: an edit made since is seen at the
+        // first look.
+        applied = ShowStampsInUse.empty() ? StampsOf(file, CurrentShow()) : ShowStampsInUse;
         watched = applied;
         thread = std::thread([this] { Watch(); });
     }
@@ -112,7 +81,7 @@ public:
     }
 
     void Apply() {
-        std::optional<Reading> reading;
+        std::optional<CheckedShow> reading;
         {
             std::lock_guard<std::mutex> guard(lock);
             reading.swap(pending);
@@ -120,7 +89,7 @@ public:
         if (!reading) {
             return;
         }
-        const std::vector<std::string> messages = reading->checked.Messages();
+        const std::vector<std::string> messages = reading->Messages();
         if (!messages.empty()) {
             for (const std::string& message : messages) {
                 LogBare(message);
@@ -131,7 +100,13 @@ public:
             return;
         }
         problem.clear();
-        Replace(reading->checked.reading.show, reading->stamps);
+        if (SameAsPlaying(*reading)) {
+            LogNote(file + " read again: nothing in the show changed");
+            std::lock_guard<std::mutex> guard(lock);
+            applied = reading->stamps;
+            return;
+        }
+        Replace(reading->reading.show, reading->stamps);
     }
 
     const std::string& Problem() const { return problem; }
@@ -147,7 +122,7 @@ private:
             }
             const bool now = asked;
             asked = false;
-            const Stamps before = watched;
+            const FileStamps before = watched;
             guard.unlock();
             bool read = now;
             if (!read && Changed(before)) {
@@ -155,10 +130,7 @@ private:
                 read = true;
             }
             if (read) {
-                Reading reading{CheckShowFile(file), {}};
-                // The files as the reading found them; a change meanwhile
-                // is seen at the next look.
-                reading.stamps = StampsOf(file, reading.checked.reading.show);
+                CheckedShow reading = ReadShowSteadily(file);
                 guard.lock();
                 // A reading with problems still watches the good show's files.
                 watched = reading.stamps;
@@ -172,10 +144,27 @@ private:
         }
     }
 
+    // A save that changed nothing the show plays (a touch, a comment, the
+    // same file saved again) leaves it playing undisturbed.
+    bool SameAsPlaying(const CheckedShow& reading) {
+        const Show& show = reading.reading.show;
+        if (ShowText(show) != ShowText(CurrentShow())) {
+            return false;
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        for (const auto& [path, stamp] : reading.stamps) {
+            const auto was = applied.find(path);
+            if (path != file && (was == applied.end() || was->second != stamp)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // The show replaced at the moment it stands at: the pictures whose file,
     // size on screen and texture are as before are kept, the others decoded
     // again in the background.
-    void Replace(const Show& show, const Stamps& stamps) {
+    void Replace(const Show& show, const FileStamps& stamps) {
         const Show& old = CurrentShow();
         std::map<std::string, int> oldIndex;
         for (size_t j = 0; j < old.pictures.size(); ++j) {
@@ -250,14 +239,14 @@ private:
 
     const std::string file;
     const int pictureHeight;
-    Stamps applied;  // the files of the show that plays, as they were read; written under the lock
-    Stamps watched;  // under the lock
+    FileStamps applied;  // the files of the show that plays, as they were read; written under the lock
+    FileStamps watched;  // under the lock
     std::string problem;
     std::mutex lock;
     std::condition_variable wake;
     bool stopping = false;
     bool asked = false;
-    std::optional<Reading> pending;
+    std::optional<CheckedShow> pending;
     std::thread thread;
 };
 

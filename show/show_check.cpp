@@ -42,6 +42,7 @@ CheckedShow CheckReading(ShowReading read, const std::string& path) {
     std::vector<ShowProblem> found;
     std::string problem;
     const std::string music = MusicFilePath(show);
+    checked.stamps[music] = StampOfFile(music);
     checked.musicSeconds = MeasureMusic(music, &problem);
     if (checked.musicSeconds < 0.0) {
         found.push_back({reading.musicPlace, "the music " + music + ": " + problem});
@@ -56,6 +57,7 @@ CheckedShow CheckReading(ShowReading read, const std::string& path) {
     }
     for (size_t i = 0; i < show.pictures.size(); ++i) {
         const std::string picture = PicturePath(show, static_cast<int>(i));
+        checked.stamps.emplace(picture, StampOfFile(picture));
         std::string wrong = CheckPictureFile(picture);
         if (wrong.empty()) {
             continue;
@@ -74,7 +76,29 @@ CheckedShow CheckReading(ShowReading read, const std::string& path) {
 }  // namespace
 
 CheckedShow CheckShowFile(const std::string& path) {
-    return CheckReading(ReadShowFile(path), path);
+    const FileStamp before = StampOfFile(path);
+    CheckedShow checked = CheckReading(ReadShowFile(path), path);
+    checked.stamps[path] = before;
+    return checked;
+}
+
+CheckedShow ReadShowSteadily(const std::string& path, const std::function<CheckedShow(const std::string&)>& read,
+                             const std::function<FileStamp(const std::string&)>& stamp) {
+    // An editor's save takes milliseconds; a file rewritten this often in
+    // a row is being written continuously, and is looked at again later.
+    const int tries = 4;
+    CheckedShow checked;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        checked = read(path);
+        bool steady = true;
+        for (const auto& [file, before] : checked.stamps) {
+            steady = steady && stamp(file) == before;
+        }
+        if (steady) {
+            break;
+        }
+    }
+    return checked;
 }
 
 CheckedShow CheckShowText(const std::string& text, const std::string& path) {
@@ -90,6 +114,7 @@ std::string ShowSummary(const CheckedShow& checked) {
 }
 
 std::string ShowFileInUse;
+FileStamps ShowStampsInUse;
 
 bool UseShow(const std::string& path, std::string* firstProblem) {
     std::string file = path;
@@ -99,7 +124,7 @@ bool UseShow(const std::string& path, std::string* firstProblem) {
         }
         file = "show.toml";
     }
-    const CheckedShow checked = CheckShowFile(file);
+    const CheckedShow checked = ReadShowSteadily(file);
     const std::vector<std::string> messages = checked.Messages();
     if (!messages.empty()) {
         for (const std::string& message : messages) {
@@ -113,5 +138,6 @@ bool UseShow(const std::string& path, std::string* firstProblem) {
     }
     SetCurrentShow(checked.reading.show);
     ShowFileInUse = file;
+    ShowStampsInUse = checked.stamps;
     return true;
 }

@@ -3,14 +3,19 @@
 // capture and --check share.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "base/file_stamp.h"
 #include "show/show_file.h"
 
 struct CheckedShow {
     ShowReading reading;
     std::string file;             // the show file, as given
     double musicSeconds = -1.0;   // -1: not measured
+    // Each file read (the show file, the music, every picture) as it stood
+    // just before it was read.
+    FileStamps stamps;
     // Every problem as "FILE:LINE:COLUMN: what is wrong".
     std::vector<std::string> Messages() const;
 };
@@ -19,6 +24,15 @@ struct CheckedShow {
 CheckedShow CheckShowFile(const std::string& path);
 // The same for `text`, as it would be were it written at `path`.
 CheckedShow CheckShowText(const std::string& text, const std::string& path);
+
+// A reading of `path` during which no file it read changed: the stamps
+// taken before each file was read are taken again after the reading, and
+// the file read again (a few times at most) while they differ. A file still
+// changing after that keeps the stamps from before, so the next look at the
+// files reads it again. `read` and `stamp` are there for the tests.
+CheckedShow ReadShowSteadily(const std::string& path,
+                             const std::function<CheckedShow(const std::string&)>& read = CheckShowFile,
+                             const std::function<FileStamp(const std::string&)>& stamp = StampOfFile);
 
 // "N pictures, M photo rows, K slides, ends at m:ss.s; music m:ss.s".
 std::string ShowSummary(const CheckedShow& checked);
@@ -30,3 +44,5 @@ std::string ShowSummary(const CheckedShow& checked);
 bool UseShow(const std::string& path, std::string* firstProblem);
 // The show file UseShow made current, as given; "" for the built-in show.
 extern std::string ShowFileInUse;
+// Its files as UseShow read them, for a watch that starts later.
+extern FileStamps ShowStampsInUse;

@@ -6,7 +6,8 @@
 # display), a made show's crossfade at its middle too; a paused show stands
 # still and resumes where it stood; a show
 # file edited while it plays is on screen within a second at the same moment,
-# and a broken edit keeps the last good show and names the problem.
+# a save that changes nothing leaves it be, and a broken edit keeps the last
+# good show and names the problem.
 # usage: preview_e2e.sh PROGRAM CAPTURE MEDIA_DIR
 set -uo pipefail
 PROGRAM=$1 CAPTURE=$2 MEDIA=$3
@@ -155,6 +156,14 @@ awk -v s="$SAVED" -v e="$(date +%s.%N)" 'BEGIN { exit !(e - s < 1.0) }' || fail 
 sleep 0.3
 same_as_still edited "$AT" "$SHOW"
 [ "$(compare -metric AE "$WORK/photo16.png" "$WORK/edited.png" /dev/null 2>&1)" != 0 ] || fail "the edit changed nothing on screen"
+
+# Saved again unchanged: seen, and nothing replayed or decoded again.
+touch "$SHOW"
+await "show.toml read again: nothing in the show changed" 2 >/dev/null
+sleep 0.3
+import -window root "$WORK/touched.png"
+[ "$(compare -metric AE "$WORK/edited.png" "$WORK/touched.png" /dev/null 2>&1)" = 0 ] || fail "a touch changed the picture"
+[ "$(grep -c "read again: [0-9]* picture" "$ERR")" = 1 ] || fail "a touch read the show in again: $(grep "read again" "$ERR")"
 
 # A broken edit: named, and the last good show stays.
 sed -i 's/^from = 35.9$/from = "soon"/' "$SHOW"

@@ -4,8 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "show/show_check.h"
@@ -134,6 +137,106 @@ TEST_F(ShowCheckTest, UseShowRefusesAShowWithProblemsAndKeepsTheOneBefore) {
     WriteFile(dir + "/good.toml", GoodShow);
     EXPECT_TRUE(UseShow(dir + "/good.toml", &problem));
     EXPECT_EQ(MusicFilePath(CurrentShow()), dir + "/song.ogg");
+    SetCurrentShow(BuiltInShow());
+}
+
+// Each file is stamped as it stood before it was read, so a save made while
+// the reading goes on is a change the next look sees.
+TEST_F(ShowCheckTest, EveryFileReadIsStampedAsItStoodBeforeTheReading) {
+    const CheckedShow checked = Check(GoodShow);
+    std::map<std::string, FileStamp> expected;
+    for (const char* name : {"show.toml", "song.ogg", "logo.jpg", "back.jpg", "photos/a.jpg", "photos/b.png", "names.jpg"}) {
+        expected[dir + "/" + name] = StampOfFile(dir + "/" + name);
+        EXPECT_TRUE(expected[dir + "/" + name].exists) << name;
+    }
+    for (const auto& [path, stamp] : checked.stamps) {
+        EXPECT_TRUE(expected.count(path) == 1 && expected[path] == stamp) << path;
+    }
+    EXPECT_EQ(checked.stamps.size(), expected.size());
+}
+
+// Two saves within one second, of the same size, are two stamps.
+TEST_F(ShowCheckTest, SavesWithinOneSecondStampDifferently) {
+    const std::string file = dir + "/show.toml";
+    WriteFile(file, "music = \"a.ogg\"\n");
+    const timespec first[2] = {{1700000000, 100000000}, {1700000000, 100000000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), first, 0), 0);
+    const FileStamp before = StampOfFile(file);
+    WriteFile(file, "music = \"b.ogg\"\n");
+    const timespec second[2] = {{1700000000, 600000000}, {1700000000, 600000000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), second, 0), 0);
+    EXPECT_NE(StampOfFile(file), before);
+    EXPECT_FALSE(StampOfFile(dir + "/none.toml").exists);
+}
+
+// A disk of stamps that a reading can change while it reads.
+struct FakeFiles {
+    std::map<std::string, long long> versions;
+    int readings = 0;
+    FileStamp Stamp(const std::string& path) const {
+        const auto found = versions.find(path);
+        return found == versions.end() ? FileStamp{} : FileStamp{true, 10, found->second};
+    }
+    // A reading that stamps the show and its picture, and during which
+    // `during` saves happen, one per reading.
+    CheckedShow Read(const std::string& path, std::vector<std::string>* during) {
+        CheckedShow checked;
+        checked.file = path;
+        checked.musicSeconds = ++readings;  // which reading this was
+        checked.stamps[path] = Stamp(path);
+        checked.stamps["a.jpg"] = Stamp("a.jpg");
+        if (!during->empty()) {
+            ++versions[during->front()];
+            during->erase(during->begin());
+        }
+        return checked;
+    }
+};
+
+TEST(ReadShowSteadily, ReadsAgainWhileAFileChangedDuringTheReading) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> saves;  // one during each reading
+        int readings;                    // how many readings were made
+        bool laterLookSeesAChange;
+    };
+    const Case cases[] = {
+        {"nothing saved", {}, 1, false},
+        {"the show saved during the reading", {"show.toml"}, 2, false},
+        {"a picture saved during the reading", {"a.jpg"}, 2, false},
+        {"saved during three readings", {"show.toml", "a.jpg", "show.toml"}, 4, false},
+        {"saved during every reading", {"show.toml", "a.jpg", "show.toml", "a.jpg", "show.toml"}, 4, true},
+    };
+    for (const Case& c : cases) {
+        FakeFiles files;
+        files.versions = {{"show.toml", 1}, {"a.jpg", 1}};
+        std::vector<std::string> saves = c.saves;
+        const CheckedShow checked = ReadShowSteadily(
+            "show.toml", [&](const std::string& path) { return files.Read(path, &saves); },
+            [&](const std::string& path) { return files.Stamp(path); });
+        EXPECT_EQ(files.readings, c.readings) << c.what;
+        EXPECT_EQ(checked.musicSeconds, c.readings) << c.what << ": the last reading is the one kept";
+        bool changed = false;
+        for (const auto& [path, stamp] : checked.stamps) {
+            changed = changed || files.Stamp(path) != stamp;
+        }
+        EXPECT_EQ(changed, c.laterLookSeesAChange) << c.what;
+    }
+}
+
+// An edit saved after the show was first read, before anything watches it
+// (while the player asks about full screen), is not lost: the stamps kept
+// are those of the first reading.
+TEST_F(ShowCheckTest, UseShowKeepsTheStampsOfItsReading) {
+    WriteFile(dir + "/good.toml", GoodShow);
+    std::string problem;
+    ASSERT_TRUE(UseShow(dir + "/good.toml", &problem)) << problem;
+    const FileStamp read = ShowStampsInUse.at(dir + "/good.toml");
+    EXPECT_EQ(read, StampOfFile(dir + "/good.toml"));
+    EXPECT_EQ(ShowStampsInUse.count(dir + "/photos/b.png"), 1u);
+    const timespec later[2] = {{0, UTIME_NOW}, {1900000000, 5}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/good.toml").c_str(), later, 0), 0);
+    EXPECT_NE(StampOfFile(dir + "/good.toml"), read);
     SetCurrentShow(BuiltInShow());
 }
 
