@@ -123,6 +123,63 @@ double BestLag(const std::vector<float>& peaks) {
     return best + (bend < 0.0 ? std::clamp(0.5 * (a - c) / bend, -0.5, 0.5) : 0.0);
 }
 
+// How clearly the onsets recur over `count` steps from `first`: the
+// autocorrelation of the curve, its mean taken away (1 at no lag), at its
+// highest over the lags of a beat. Onsets at random give about 0.
+double WindowClarity(const std::vector<float>& curve, size_t first, size_t count) {
+    const long shortest = static_cast<long>(60.0 / FastestBpm / HopSeconds);
+    const long longest = static_cast<long>(60.0 / SlowestBpm / HopSeconds);
+    const long n = static_cast<long>(count);
+    const double mean = std::accumulate(curve.begin() + static_cast<long>(first), curve.begin() + static_cast<long>(first + count), 0.0) / static_cast<double>(n);
+    std::vector<double> centred(count);
+    double variance = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        centred[i] = curve[first + i] - mean;
+        variance += centred[i] * centred[i];
+    }
+    if (variance <= 1e-12 * static_cast<double>(n)) {
+        return -1.0;  // silence
+    }
+    const auto at = [&](long lag) {
+        double sum = 0.0;
+        for (long i = lag; i < n; ++i) {
+            sum += centred[static_cast<size_t>(i)] * centred[static_cast<size_t>(i - lag)];
+        }
+        return sum / variance * static_cast<double>(n) / static_cast<double>(n - lag);
+    };
+    double best = 0.0;
+    for (long lag = shortest; lag <= longest; ++lag) {
+        best = std::max(best, at(lag));
+    }
+    return std::clamp(best, 0.0, 1.0);
+}
+
+// The pulse's clarity through the song: the median over windows of sixteen
+// seconds (a tempo that glides still pulses within each; noise's chance
+// recurrences average out), silence left out.
+double PulseClarity(const std::vector<float>& peaks) {
+    const size_t window = static_cast<size_t>(16.0 / HopSeconds);
+    std::vector<double> clarities;
+    for (size_t first = 0; first + window <= peaks.size(); first += window / 2) {
+        const double clarity = WindowClarity(peaks, first, window);
+        if (clarity >= 0.0) {
+            clarities.push_back(clarity);
+        }
+    }
+    if (clarities.empty() && peaks.size() > window / 2) {
+        clarities.push_back(std::max(0.0, WindowClarity(peaks, 0, peaks.size())));
+    }
+    return Median(clarities);
+}
+
+// The flux against the loudness it comes from: a steady sound's spectrum
+// hardly changes, whatever patterns its rounding makes.
+double OnsetShare(const MusicAnalysis& music) {
+    const double flux = std::accumulate(music.onset.begin(), music.onset.end(), 0.0);
+    const double level = std::accumulate(music.level.begin(), music.level.end(), 0.0);
+    return level > 0.0 ? flux / level : 0.0;
+}
+
 // Pulses at `period` through the strongest phase: their mean strength at the
 // even and the odd ones, and at the points halfway between.
 struct Pulses {
@@ -403,6 +460,14 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
     BeatGrid grid;
     grid.trackerBpm = music.trackerBpm;
     const std::vector<float> peaks = Peaks(music.onset);
+    grid.pulseClarity = PulseClarity(peaks);
+    // Measured on 45 tracks of game music: pulse clarity 0.10 to 0.88, the
+    // flux 0.11 to 0.22 of the loudness; white noise 0.04; the flux of a
+    // steady tone 0.001 of its loudness, of a swelling drone 0.01.
+    if (OnsetShare(music) < 0.03 || grid.pulseClarity < 0.075) {
+        EvenGrid(music.seconds, Format("no steady beat (pulse clarity %.2f)", grid.pulseClarity), &grid);
+        return grid;
+    }
     const std::vector<float> lowPeaks = Peaks(music.lowOnset);
     const double lag = BestLag(peaks);
     if (lag <= 0.0 || music.detections.size() < 4) {
@@ -564,6 +629,10 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
                                     "): check the photos there land on the beat");
             break;
         }
+    }
+    if (grid.pulseClarity < 0.25) {
+        grid.warnings.push_back(Format("the beat is faint (pulse clarity %.2f): check the photos land where you hear it",
+                                       grid.pulseClarity));
     }
     FindBars(lowPeaks, &grid);
     return grid;

@@ -17,6 +17,9 @@ struct BeatGrid {
     bool meterClear = false;
     double bpm = 0.0;           // the median tempo
     double confidence = 0.0;    // 0 to 1: the share of beats an onset stands on
+    // 0 to 1: how clearly the onsets recur at a beat's length (their
+    // autocorrelation there); noise and drones stay near 0.
+    double pulseClarity = 0.0;
     // The two opinions on the tempo and the one taken, for the report.
     double trackerBpm = 0.0;
     double onsetBpm = 0.0;

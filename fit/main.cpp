@@ -63,11 +63,12 @@ bool AnalyseMusic(const std::string& path, BeatGrid* grid, double* seconds) {
     std::printf("%s: %s long, analysed in %.2f s\n", path.c_str(), ClockTime(analysis.seconds).c_str(),
                 SecondsSince(progress.start));
     if (!grid->beats.empty()) {
-        std::printf("tempo %.1f BPM, %s; beat 0 at %s; confidence %.0f%% (the beats an onset stands on)\n  %s\n",
+        std::printf("tempo %.1f BPM, %s; beat 0 at %s; confidence %.0f%% (the beats an onset stands on); "
+                    "pulse clarity %.2f\n  %s\n",
                     grid->bpm,
                     grid->meterClear ? (std::to_string(grid->beatsPerBar) + " beats a bar").c_str() : "bars unclear",
                     ClockTime(grid->beats[static_cast<size_t>(std::max(0L, grid->IndexOf(0)))]).c_str(),
-                    grid->confidence * 100.0, grid->octave.c_str());
+                    grid->confidence * 100.0, grid->pulseClarity, grid->octave.c_str());
     }
     for (const std::string& warning : grid->warnings) {
         LogWarning("warning: " + warning);

@@ -49,6 +49,7 @@ MusicAnalysis AnalyseSamples(const std::vector<float>& samples, const AnalysisPr
     const size_t steps = samples.size() / OnsetHop;
     result.onset.reserve(steps);
     result.lowOnset.reserve(steps);
+    result.level.reserve(steps);
     std::vector<float> lowBefore(LowBins, 0.0f);
     const size_t stepsPerReport = std::max<size_t>(1, steps / 100);
     for (size_t step = 0; step < steps; ++step) {
@@ -63,6 +64,11 @@ MusicAnalysis AnalyseSamples(const std::vector<float>& samples, const AnalysisPr
             lowBefore[bin] = level;
         }
         result.lowOnset.push_back(low);
+        float level = 0.0f;
+        for (uint_t bin = 0; bin < spectrum->length; ++bin) {
+            level += spectrum->norm[bin];
+        }
+        result.level.push_back(level);
 
         // The tracker takes two steps at a time.
         if (step % 2 == 1) {

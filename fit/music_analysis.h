@@ -16,6 +16,8 @@ struct MusicAnalysis {
     // of the band below 200 Hz (where kicks and bass mark the bar).
     std::vector<float> onset;
     std::vector<float> lowOnset;
+    // Per step: the spectrum's whole magnitude, what the flux is measured against.
+    std::vector<float> level;
     // aubio's beats, in seconds, with its own tempo and confidence.
     std::vector<double> detections;
     double trackerBpm = 0.0;

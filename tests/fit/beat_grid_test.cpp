@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "fit/beat_grid.h"
 #include "fit/music_analysis.h"
@@ -36,6 +37,7 @@ TEST_P(BeatGridTest, EveryBeatIsOnTheGridNumberedFromTheFirstDownbeat) {
     const BeatGrid grid = FitBeatGrid(AnalyseSamples(RenderDrums(pattern)));
 
     ASSERT_FALSE(grid.beats.empty());
+    EXPECT_GT(grid.pulseClarity, 0.5) << "a drum pattern pulses clearly";
     for (size_t i = 0; i < grid.beats.size(); ++i) {
         EXPECT_LT(std::abs(Nearest(truth, grid.beats[i])), 0.012) << "grid beat " << i << " at " << grid.beats[i];
         if (i > 0) {
@@ -100,18 +102,31 @@ TEST(BeatGrid, ASilentStretchIsCountedAcrossAndNamed) {
     EXPECT_TRUE(named) << (grid.warnings.empty() ? "no warning" : grid.warnings.front());
 }
 
+// Sound with no beat in it: a steady tone, white noise, a drone that swells
+// and fades. Each gets the even grid, no confidence, and the words.
 TEST(BeatGrid, MusicWithoutABeatIsCountedEvenlyAndSaysSo) {
-    std::vector<float> hum(44100 * 10);
-    for (size_t i = 0; i < hum.size(); ++i) {
-        hum[i] = 0.3f * static_cast<float>(std::sin(2.0 * 3.14159265 * 220.0 * static_cast<double>(i) / 44100.0));
+    const double pi = 3.14159265358979;
+    const size_t length = 44100 * 20;
+    std::vector<float> hum(length), noise(length), drone(length);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> uniform(-0.3f, 0.3f);
+    for (size_t i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / 44100.0;
+        hum[i] = 0.3f * static_cast<float>(std::sin(2.0 * pi * 220.0 * t));
+        noise[i] = uniform(random);
+        drone[i] = static_cast<float>((0.2 + 0.15 * std::sin(2.0 * pi * 0.3 * t)) * std::sin(2.0 * pi * 110.0 * t));
     }
-    const BeatGrid grid = FitBeatGrid(AnalyseSamples(hum));
-    ASSERT_EQ(grid.beats.size(), 20u);
-    EXPECT_DOUBLE_EQ(grid.beats[19] - grid.beats[18], 0.5);
-    EXPECT_FALSE(grid.meterClear);
-    EXPECT_EQ(grid.confidence, 0.0);
-    ASSERT_FALSE(grid.warnings.empty());
-    EXPECT_NE(grid.warnings.front().find("no steady beat"), std::string::npos) << grid.warnings.front();
+    const std::pair<const char*, const std::vector<float>*> cases[] = {
+        {"a steady tone", &hum}, {"white noise", &noise}, {"a swelling drone", &drone}};
+    for (const auto& [what, samples] : cases) {
+        const BeatGrid grid = FitBeatGrid(AnalyseSamples(*samples));
+        ASSERT_EQ(grid.beats.size(), 40u) << what << ": " << grid.bpm << " BPM, confidence " << grid.confidence;
+        EXPECT_DOUBLE_EQ(grid.beats[39] - grid.beats[38], 0.5) << what;
+        EXPECT_FALSE(grid.meterClear) << what;
+        EXPECT_EQ(grid.confidence, 0.0) << what;
+        ASSERT_FALSE(grid.warnings.empty()) << what;
+        EXPECT_NE(grid.warnings.front().find("no steady beat"), std::string::npos) << what << ": " << grid.warnings.front();
+    }
 }
 
 }  // namespace
