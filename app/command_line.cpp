@@ -67,6 +67,9 @@ int Check(const std::string& file) {
         std::printf("%zu problem%s\n", messages.size(), messages.size() == 1 ? "" : "s");
         return 1;
     }
+    for (const std::string& note : checked.notes) {
+        std::printf("%s\n", Printable(note).c_str());
+    }
     std::printf("%s\n", Printable(ShowSummary(checked)).c_str());
     return 0;
 }
@@ -74,6 +77,9 @@ int Check(const std::string& file) {
 // What a publisher copies beside the show: each file once, in the order named.
 int ListFiles(const Show& show) {
     std::vector<std::string> files{show.music};
+    if (!show.font.empty()) {
+        files.push_back(show.font);
+    }
     for (const ShowPicture& picture : show.pictures) {
         files.push_back(picture.file);
     }

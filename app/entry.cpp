@@ -11,6 +11,7 @@
 #include "show/show.h"
 #include "pictures/texture_set.h"
 #include "scenes/scene_chain.h"
+#include "scenes/show_words.h"
 
 namespace {
 const int WindowWidth = 800;
@@ -77,6 +78,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     StopPreview();
     ReleaseMusic();
+    ForgetWords();
     ReleaseGraphics();
     DestroyRenderWindow();
     ReleaseTextureSet();

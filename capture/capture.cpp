@@ -26,6 +26,7 @@
 #include "show/show.h"
 #include "pictures/texture_set.h"
 #include "scenes/scene_chain.h"
+#include "scenes/show_words.h"
 #include "stop_signals.h"
 
 namespace {
@@ -66,6 +67,7 @@ public:
             MusicStream = 0;
         }
         if (graphicsPrepared) {
+            ForgetWords();
             DestroyRenderTarget();
             ReleaseGraphics();
             ReleaseTextureSet();

@@ -25,6 +25,8 @@ set(SHOW_SOURCES show/show.cpp show/built_in_show.cpp show/show_schema.cpp show/
 set(TOML_INCLUDE_DIR /usr/include/toml++)
 # A show checked whole against the files it names (the native builds).
 set(SHOW_CHECK_SOURCES show/show_check.cpp)
+# text/: text shaped by HarfBuzz and drawn by FreeType into a picture.
+set(TEXT_SOURCES text/text_picture.cpp)
 # pictures/: how large each picture is kept and its pixels premultiplied or
 # blurred, whoever decodes it; decoding by
 # the program itself (the browser decodes its own); the texture set and the
@@ -40,7 +42,7 @@ set(MUSIC_SOURCES media/music.cpp)
 set(GRAPHICS_SOURCES media/graphics_setup.cpp)
 # scenes/: the three scenes, the photo schedule, their chain and the view.
 set(SCENE_SOURCES scenes/opening_logo.cpp scenes/main_section.cpp scenes/photo_schedule.cpp scenes/photo_looks.cpp scenes/backdrop.cpp scenes/fitted_picture.cpp
-  scenes/credits.cpp scenes/scene_chain.cpp scenes/presentation_state.cpp scenes/frame_grid.cpp scenes/view.cpp)
+  scenes/credits.cpp scenes/show_words.cpp scenes/scene_chain.cpp scenes/presentation_state.cpp scenes/frame_grid.cpp scenes/view.cpp)
 # app/: the window and its title, the frame loop and its timer, the maker's
 # controls, the show read again on change (the native builds; the browser
 # reads it with its page), and the command line.
@@ -50,7 +52,7 @@ set(PREVIEW_SOURCES app/preview.cpp)
 set(SHOW_RELOAD_SOURCES app/show_reload.cpp)
 set(COMMAND_LINE_SOURCES app/command_line.cpp)
 
-foreach(list BASE_SOURCES SPECTRUM_SOURCES AUDIO_SOURCES PULSE_OUTPUT_SOURCES SHOW_SOURCES SHOW_CHECK_SOURCES
+foreach(list BASE_SOURCES SPECTRUM_SOURCES AUDIO_SOURCES PULSE_OUTPUT_SOURCES SHOW_SOURCES SHOW_CHECK_SOURCES TEXT_SOURCES
              PICTURE_AREA_SOURCES PICTURE_DECODING_SOURCES TEXTURE_SOURCES MUSIC_CLOCK_SOURCES MUSIC_SOURCES
              GRAPHICS_SOURCES SCENE_SOURCES RENDER_WINDOW_SOURCES SHELL_SOURCES PREVIEW_SOURCES SHOW_RELOAD_SOURCES
              COMMAND_LINE_SOURCES)

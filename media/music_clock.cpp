@@ -14,11 +14,15 @@ MusicTime PositionToTime(QWORD position) {
     return MusicTime::Bytes(static_cast<int64_t>(std::min(position, farthest)));
 }
 
+float SlowClockAt(MusicTime time) {
+    // Rounded once to the nearest single-precision value.
+    return static_cast<float>(time.bytes()) / 200000.0f;
+}
+
 void SetMusicClock(MusicTime time) {
     MusicNow = time;
-    // Rounded once to the nearest single-precision value.
     MusicPosition = static_cast<float>(time.bytes());
-    SlowClock = MusicPosition / 200000.0f;
+    SlowClock = SlowClockAt(time);
 }
 
 void SampleMusic() {

@@ -21,6 +21,8 @@ extern float SpectrumBuffer[256];
 // The stream's position into the clock, then its spectrum into
 // SpectrumBuffer, as every frame is drawn with.
 void SampleMusic();
+// The slow clock at a moment of the music.
+float SlowClockAt(MusicTime time);
 // The clock alone, at a moment of the music.
 void SetMusicClock(MusicTime time);
 // A position as the audio library reports it (an error, all ones, as the

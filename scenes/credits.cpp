@@ -3,6 +3,7 @@
 #include "show/show.h"
 #include "scenes/draw_picture.h"
 #include "scenes/scenes.h"
+#include "scenes/show_words.h"
 
 bool CreditsLatch = true;
 MusicTime CreditsEnd = MusicTime::Bytes(25468056);
@@ -21,6 +22,7 @@ int CreditsScene() {
     for (const Slide& slide : CurrentShow().credits.slides) {
         if (slide.start <= MusicNow && MusicNow < slide.end) {
             DrawPicture(slide.picture);
+            DrawWords(slide.text, WordsPlace::Middle, 1.0f);
         }
     }
 

@@ -40,6 +40,7 @@ int MainSectionScene() {
     glLoadIdentity();
     glTranslatef(0.0f, 0.0f, -PhotoLayerDistance);
     DrawPhotoLayer(MusicNow, SlowClock);
+    DrawCaptions(MusicNow);
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glDisable(GL_ALPHA_TEST);

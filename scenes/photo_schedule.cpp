@@ -5,6 +5,7 @@
 #include "scenes/draw_picture.h"
 #include "scenes/photo_looks.h"
 #include "scenes/scenes.h"
+#include "scenes/show_words.h"
 #include "scenes/view.h"
 
 namespace {
@@ -130,6 +131,23 @@ void DrawPhotoLayer(MusicTime p, float s) {
             } else {
                 DrawOwnRow(row, s);
             }
+        }
+    }
+}
+
+void DrawCaptions(MusicTime p) {
+    const std::vector<PhotoRow>& rows = CurrentShow().main.photos;
+    const PhotoMoment moment = PhotosAt(rows, p);
+    if (moment.mixing) {
+        if (moment.outgoing >= 0) {
+            DrawWords(rows[static_cast<size_t>(moment.outgoing)].caption, WordsPlace::Caption, 1.0f - moment.progress);
+        }
+        DrawWords(rows[static_cast<size_t>(moment.incoming)].caption, WordsPlace::Caption, moment.progress);
+        return;
+    }
+    for (const PhotoRow& row : rows) {
+        if (row.start <= p && p < row.end) {
+            DrawWords(row.caption, WordsPlace::Caption, 1.0f);
         }
     }
 }

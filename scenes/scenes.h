@@ -23,4 +23,7 @@ void DrawBackdrop(MusicTime p);
 
 // Draws the one timed photograph whose span holds moment p, if any; s is the slow clock.
 void DrawPhotoLayer(MusicTime p, float s);
+// The caption of the photo moment p shows, faded as the photo is (both
+// captions, in a transition).
+void DrawCaptions(MusicTime p);
 

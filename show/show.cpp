@@ -38,6 +38,10 @@ std::string MusicFilePath(const Show& show) {
     return ShowFilePath(show, show.music);
 }
 
+std::string FontFilePath(const Show& show) {
+    return show.font.empty() ? "" : ShowFilePath(show, show.font);
+}
+
 std::vector<MusicTime> FirstMoments(const Show& show) {
     const MusicTime never = MusicTime::Bytes(-1);
     std::vector<MusicTime> moments(show.pictures.size(), never);

@@ -92,12 +92,16 @@ struct PhotoRow {
     Transition transition = Transition::Cut;
     float transitionSeconds = 0.5f;
     Transparency transparency = Transparency::Test;
+    // Words drawn over the lower part of the frame while it shows.
+    std::string caption;
 };
 
 struct Slide {
     MusicTime start;  // inclusive
     MusicTime end;    // exclusive
     int picture;
+    // Words drawn in the middle of the frame (over the picture, if any).
+    std::string text;
 };
 
 struct Show {
@@ -107,6 +111,9 @@ struct Show {
     // What the window, the page and a video are titled.
     std::string name;
     std::string music;
+    // The font its words are drawn with, named as the file names it; "" for
+    // the program's own (DejaVu Sans).
+    std::string font;
     std::vector<ShowPicture> pictures;
 
     struct LogoPart {
@@ -115,6 +122,9 @@ struct Show {
         MusicTime end;     // and the main section begins here
         float riseDivisor;
         float riseOffset;
+        // Words that rise with the logo (or alone) and come to rest in the
+        // middle of the frame.
+        std::string title;
     } logo;
 
     struct MainPart {
@@ -154,6 +164,8 @@ inline std::string FileName(const std::string& path) {
 std::string ShowFilePath(const Show& show, const std::string& file);
 std::string PicturePath(const Show& show, int picture);
 std::string MusicFilePath(const Show& show);
+// The font file the show's words are drawn with; "" for the program's own.
+std::string FontFilePath(const Show& show);
 
 // When each picture is first shown: from the start for the logo, with the
 // main section for its background and lyrics, at the start of its first span

@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include "base/file_kind.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "base/log.h"
+#include "text/text_picture.h"
 #include "pictures/picture_decoder.h"
 #include "audio/music_pcm.h"
 
@@ -28,6 +31,45 @@ std::vector<std::string> CheckedShow::Messages() const {
 }
 
 namespace {
+
+// The font read as a font, and every character of the show's words that
+// it lacks noted once, with what draws it instead.
+void CheckWords(CheckedShow* checked, std::vector<ShowProblem>* found) {
+    ShowReading& reading = checked->reading;
+    const Show& show = reading.show;
+    std::string font = FontFilePath(show);
+    for (const ShowValue& value : reading.values) {
+        if (!font.empty() && value.key->table == ShowTable::Top && std::string_view(value.key->name) == "font") {
+            checked->stamps.emplace(font, StampOfFile(font));
+            std::string wrong = NotARegularFile(font);
+            wrong = wrong.empty() ? NotAFont(font) : wrong;
+            if (!wrong.empty()) {
+                found->push_back({value.place, "the font " + font + ": " + wrong});
+                return;
+            }
+        }
+    }
+    const std::string fallback = DefaultFontFile();
+    std::vector<char32_t> noted;
+    for (const ShowValue& value : reading.values) {
+        if (value.key->type != KeyType::Text || std::string_view(value.key->name) == "name") {
+            continue;
+        }
+        const std::string& words = *value.key->text(const_cast<Show&>(show), value.row);
+        const std::vector<char32_t> lacked = CharactersNotIn(words, font);
+        const std::vector<char32_t> fallbackLacks = font.empty() ? lacked : CharactersNotIn(words, fallback);
+        for (char32_t c : lacked) {
+            if (std::find(noted.begin(), noted.end(), c) != noted.end()) {
+                continue;
+            }
+            noted.push_back(c);
+            const bool fallbackHasIt = std::find(fallbackLacks.begin(), fallbackLacks.end(), c) == fallbackLacks.end();
+            checked->notes.push_back(FormatProblem(
+                checked->file, {value.place, NameOfCharacter(c) + " is not in " + (font.empty() ? "DejaVu Sans" : font) +
+                                                 (fallbackHasIt ? ": drawn with DejaVu Sans" : ": drawn as a box")}));
+        }
+    }
+}
 
 // Every file `reading` names checked, as the player will open it.
 CheckedShow CheckReading(ShowReading read, const std::string& path) {
@@ -68,6 +110,7 @@ CheckedShow CheckReading(ShowReading read, const std::string& path) {
         const bool kept = i < reading.picturesKept.size() && reading.picturesKept[i];
         found.push_back({reading.picturePlaces[i], "the picture " + picture + (kept ? " (the built-in show's, which this file keeps)" : "") + ": " + wrong});
     }
+    CheckWords(&checked, &found);
     reading.problems.insert(reading.problems.end(), found.begin(), found.end());
     SortByPlace(&reading.problems);
     return checked;

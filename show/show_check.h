@@ -18,6 +18,9 @@ struct CheckedShow {
     FileStamps stamps;
     // Every problem as "FILE:LINE:COLUMN: what is wrong".
     std::vector<std::string> Messages() const;
+    // What is not wrong but drawn otherwise than written (a character the
+    // font lacks), in the same form.
+    std::vector<std::string> notes;
 };
 
 // Reads the show file at `path` and checks every file it names.

@@ -335,7 +335,7 @@ private:
                 }
                 return;
             }
-        } else if (!key.needed) {
+        } else if (!key.needed && !IsRows(key.table)) {
             const int kept = *key.picture(const_cast<Show&>(builtIn), 0);
             file = kept == NoPicture ? "" : builtIn.pictures[static_cast<size_t>(kept)].file;
         }
@@ -416,6 +416,11 @@ private:
         }
         timeRefused = false;
         ReadPart(part, table, row, place);
+        if (!photos && show.credits.slides[row].picture == NoPicture && show.credits.slides[row].text.empty() &&
+            !(table.get("picture") && !table.get("picture")->is_string())) {
+            Problem(place, std::string(TableHeader(part)) + " has no `picture` and no `text`: it would show nothing");
+            rowWhole = false;
+        }
         const MusicTime start = photos ? show.main.photos[row].start : show.credits.slides[row].start;
         const MusicTime end = photos ? show.main.photos[row].end : show.credits.slides[row].end;
         const bool spanRead = table.get("from") && table.get("to") && !timeRefused;

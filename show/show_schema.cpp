@@ -94,6 +94,18 @@ ShowPicture CreditsSlide(const Show&, size_t) {
 bool NotOnTheLayer(const Show& show, size_t row) {
     return show.main.photos[row].placement != Placement::Layer;
 }
+bool FontGiven(const Show& show, size_t) {
+    return !show.font.empty();
+}
+bool TitleGiven(const Show& show, size_t) {
+    return !show.logo.title.empty();
+}
+bool CaptionGiven(const Show& show, size_t row) {
+    return !show.main.photos[row].caption.empty();
+}
+bool SlideTextGiven(const Show& show, size_t row) {
+    return !show.credits.slides[row].text.empty();
+}
 bool AlphaGiven(const Show& show, size_t row) {
     return show.main.photos[row].alphaReference != NoAlphaReference;
 }
@@ -119,6 +131,11 @@ std::vector<ShowKey> MakeSchema() {
     add(Key(T::Top, "music", KeyType::File, "`\"data/Fast.mp3\"`",
             "the music: MP3, Ogg Vorbis, Opus, FLAC, WAV or AIFF"))
         .text = At<&Show::music>;
+    ShowKey& font = add(Key(T::Top, "font", KeyType::File, "`\"\"`",
+                            "the font the words are drawn with (TrueType or OpenType); `\"\"` for DejaVu Sans"));
+    font.text = At<&Show::font>;
+    font.noneAllowed = true;
+    font.written = FontGiven;
     add(Key(T::Top, "logo", KeyType::Table, "", "the opening logo"));
     add(Key(T::Top, "main", KeyType::Table, "", "the main section"));
     add(Key(T::Top, "credits", KeyType::Table, "", "the credits"));
@@ -128,6 +145,10 @@ std::vector<ShowKey> MakeSchema() {
     logo.noneAllowed = true;
     logo.picture = At<&Show::LogoPart::picture>;
     logo.use = Logo;
+    ShowKey& title = add(Key(T::Logo, "title", KeyType::Text, "`\"\"`",
+                             "words that rise with the logo (or alone, without one) and rest in the middle"));
+    title.text = At<&Show::LogoPart::title>;
+    title.written = TitleGiven;
     add(Key(T::Logo, "freeze", KeyType::Time, "`\"0:15.053849\"`", "when it stops rising")).time =
         At<&Show::LogoPart::freeze>;
     add(Key(T::Logo, "end", KeyType::Time, "`\"0:18.34\"`", "when the main section begins")).time =
@@ -236,13 +257,18 @@ std::vector<ShowKey> MakeSchema() {
     alpha.high = 1.0;
     alpha.above = true;
     alpha.written = AlphaGiven;
+    ShowKey& caption = add(Key(T::Photos, "caption", KeyType::Text, "`\"\"`",
+                               "words over the lower part of the frame while it shows, faded with it"));
+    caption.text = At<&PhotoRow::caption>;
+    caption.written = CaptionGiven;
 
     add(Key(T::Credits, "end", KeyType::Time, "`\"2:24.376735\"`", "when the show ends")).time =
         At<&Show::CreditsPart::end>;
     add(Key(T::Credits, "slides", KeyType::Rows, "the built-in slides", "the credits, each a `[[credits.slides]]`"));
 
-    ShowKey& slide = add(Key(T::Slides, "picture", KeyType::File, "(needed)", "a wide picture (2.7 by 2)"));
-    slide.needed = true;
+    ShowKey& slide = add(Key(T::Slides, "picture", KeyType::File, "`\"\"`",
+                             "a wide picture (2.7 by 2); a slide needs it, its `text` or both"));
+    slide.noneAllowed = true;
     slide.picture = At<&Slide::picture>;
     slide.use = CreditsSlide;
     ShowKey& slideFrom = add(Key(T::Slides, "from", KeyType::Time, "(needed)", "when it is shown, from"));
@@ -251,6 +277,10 @@ std::vector<ShowKey> MakeSchema() {
     ShowKey& slideTo = add(Key(T::Slides, "to", KeyType::Time, "(needed)", "up to but not including this"));
     slideTo.needed = true;
     slideTo.time = At<&Slide::end>;
+    ShowKey& slideText = add(Key(T::Slides, "text", KeyType::Text, "`\"\"`",
+                                 "words in the middle of the frame (over the picture, if any); `\\n` starts a line"));
+    slideText.text = At<&Slide::text>;
+    slideText.written = SlideTextGiven;
     return keys;
 }
 

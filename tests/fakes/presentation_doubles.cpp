@@ -72,6 +72,9 @@ void ReleaseGraphics() {
     LogCall("ReleaseGraphics");
 }
 
+// The words' textures: none are made where no scene draws.
+void ForgetWords() {}
+
 void ReleaseTextureSet() {
     LogCall("ReleaseTextureSet");
 }
