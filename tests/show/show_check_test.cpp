@@ -240,4 +240,36 @@ TEST_F(ShowCheckTest, UseShowKeepsTheStampsOfItsReading) {
     SetCurrentShow(BuiltInShow());
 }
 
+// A font that is not there or is no font is told where the show names it;
+// a character the font lacks is a note, with what draws it instead.
+TEST_F(ShowCheckTest, TheFontIsCheckedAtItsPlaceAndMissingCharactersAreNoted) {
+    const std::string file = dir + "/show.toml";
+    std::string text = std::string("font = \"fonts/none.ttf\"\n") + GoodShow;
+    std::vector<std::string> messages = Check(text).Messages();
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    EXPECT_EQ(messages[0], file + ":1:8: the font " + dir + "/fonts/none.ttf: missing");
+    text = std::string("font = \"logo.jpg\"\n") + GoodShow;
+    messages = Check(text).Messages();
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    EXPECT_EQ(messages[0], file + ":1:8: the font " + dir + "/logo.jpg: not a font (TrueType, OpenType or another FreeType reads)");
+
+    text = GoodShow;
+    text.replace(text.find("fit = \"contain\""), 15, "caption = \"\u6D77 and \u6D77\"");
+    const CheckedShow noted = Check(text);
+    EXPECT_TRUE(noted.Messages().empty()) << noted.Messages().front();
+    ASSERT_EQ(noted.notes.size(), 1u) << ::testing::PrintToString(noted.notes);
+    EXPECT_EQ(noted.notes[0], file + ":18:11: U+6D77 '\u6D77' is not in DejaVu Sans: drawn as a box");
+}
+
+// A credits slide of words alone is a slide; one with neither is refused.
+TEST_F(ShowCheckTest, ASlideNeedsAPictureOrWords) {
+    std::string text = GoodShow;
+    text.replace(text.find("picture = \"names.jpg\""), 21, "text = \"Photos: Anna\"");
+    EXPECT_TRUE(Check(text).Messages().empty());
+    text.replace(text.find("text = \"Photos: Anna\""), 21, "");
+    const std::vector<std::string> messages = Check(text).Messages();
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    EXPECT_EQ(messages[0], dir + "/show.toml:21:1: [[credits.slides]] has no `picture` and no `text`: it would show nothing");
+}
+
 }  // namespace
