@@ -257,6 +257,7 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
                  request.folder.logo.empty() ? "none: a logo.jpg or logo.png beside the photos would be here" : "");
     text.OnBeat(ShowTable::Logo, "freeze", 0, freezeBeat);
     text.OnBeat(ShowTable::Logo, "end", 0, static_cast<size_t>(logoEnd));
+    show.logo.title = request.title;
     show.logo.riseDivisor = static_cast<float>(RiseDivisor(beats[freezeBeat]));
     text.Comment(ShowTable::Logo, "rise_divisor", 0, "risen by the freeze");
 
@@ -276,6 +277,9 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
         row.picture = text.Picture(Named(photo.path, request));
         if (!request.plain) {
             MadeLook(&row, photo, i, crossfade);
+        }
+        if (request.captions) {
+            row.caption = photo.description;
         }
         show.main.photos.push_back(row);
         text.Comment(ShowTable::Photos, "picture", i, photo.taken.empty() ? "" : "taken " + photo.taken);

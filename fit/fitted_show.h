@@ -25,6 +25,8 @@ struct FitRequest {
     // Photos still, whole and cut on their beats, over black: no fill,
     // motion, crossfades or blurred backdrop.
     bool plain = false;
+    std::string title;     // the words that rise in the opening; "" for none
+    bool captions = true;  // each photo's EXIF description as its caption
 };
 
 struct FittedShow {

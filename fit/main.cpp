@@ -153,6 +153,7 @@ int FitCommand(const FitOptions& options) {
     request.beatsPerPhoto = options.beats;
     request.barsPerPhoto = options.bars;
     request.plain = options.plain;
+    request.captions = options.captions;
     if (RefusedToReplace(request.showFile, options.overwrite) ||
         (!options.labels.empty() && RefusedToReplace(options.labels, options.overwrite))) {
         return 1;
@@ -175,6 +176,12 @@ int FitCommand(const FitOptions& options) {
     for (const std::string& skipped : request.folder.skipped) {
         LogWarning(options.photos + "/" + skipped + "; left out");
     }
+    // Without a logo picture, the opening says the folder's name.
+    fs::path folder = fs::absolute(fs::path(options.photos)).lexically_normal();
+    if (folder.filename().empty()) {
+        folder = folder.parent_path();  // given as "photos/"
+    }
+    request.title = options.titleGiven ? options.title : request.folder.logo.empty() ? folder.filename().string() : "";
     if (request.folder.photos.empty()) {
         LogError(options.photos + ": no photos (JPEG, PNG, WebP, HEIC or AVIF)");
         return 1;

@@ -55,6 +55,17 @@ bool ParseFitOptions(int argc, char** argv, FitOptions* options, std::string* er
             if (!value(&options->refit)) return false;
         } else if (arg == "--out") {
             if (!value(&options->out)) return false;
+        } else if (arg == "--title") {
+            if (!value(&options->title)) return false;
+            options->titleGiven = true;
+        } else if (arg == "--captions") {
+            std::string text;
+            if (!value(&text)) return false;
+            if (text != "exif" && text != "none") {
+                *error = "--captions takes exif or none, not \"" + text + "\"";
+                return false;
+            }
+            options->captions = text == "exif";
         } else if (arg == "--labels") {
             if (!value(&options->labels)) return false;
         } else if (arg == "--beats" || arg == "--bars") {

@@ -13,6 +13,9 @@ struct FitOptions {
     int bars = 0;
     bool overwrite = false;
     bool plain = false;
+    std::string title;  // the opening's words, when given
+    bool titleGiven = false;
+    bool captions = true;  // the photos' EXIF descriptions as captions
     bool help = false;
     bool version = false;
 };

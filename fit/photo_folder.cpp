@@ -20,11 +20,61 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::string DateIn(ExifData* data) {
-    if (!data) {
+struct ExifFacts {
+    std::string taken;
+    std::string description;
+};
+
+bool ValidUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+        if (extra == 9 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
+            return false;
+        }
+        for (size_t k = 1; k <= extra; ++k) {
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// The words a photographer gave the photo: trimmed; none for what cameras
+// write on their own, and none that is not UTF-8 (an old camera's own
+// character set would be guessed wrong).
+std::string DescriptionIn(ExifData* data) {
+    ExifEntry* entry = exif_data_get_entry(data, EXIF_TAG_IMAGE_DESCRIPTION);
+    if (!entry || !entry->data || entry->size == 0) {
         return "";
     }
-    std::string taken;
+    std::string text(reinterpret_cast<const char*>(entry->data), entry->size);
+    text = text.substr(0, text.find('\0'));
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    text = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+    for (const char* own : {"OLYMPUS DIGITAL CAMERA", "SONY DSC", "DIGITAL CAMERA", "DCIM", "Default", "default"}) {
+        if (text == own) {
+            return "";
+        }
+    }
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = ' ';  // a caption is one line unless the show says otherwise
+        }
+    }
+    return ValidUtf8(text) ? text : "";
+}
+
+ExifFacts FactsIn(ExifData* data) {
+    ExifFacts facts;
+    if (!data) {
+        return facts;
+    }
+    facts.description = DescriptionIn(data);
+    std::string& taken = facts.taken;
     for (ExifTag tag : {EXIF_TAG_DATE_TIME_ORIGINAL, EXIF_TAG_DATE_TIME_DIGITIZED, EXIF_TAG_DATE_TIME}) {
         if (ExifEntry* entry = exif_data_get_entry(data, tag)) {
             char value[64] = {};
@@ -37,24 +87,24 @@ std::string DateIn(ExifData* data) {
         }
     }
     exif_data_unref(data);
-    return taken;
+    return facts;
 }
 
 // A PNG's eXIf chunk, read up to its first image data.
-std::string PngDate(const std::string& path) {
+ExifFacts PngFacts(const std::string& path) {
     std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) {
-        return "";
+        return {};
     }
     std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> png(spng_ctx_new(0), spng_ctx_free);
     spng_exif exif{};
     if (!png || spng_set_png_file(png.get(), file.get()) != 0 || spng_get_exif(png.get(), &exif) != 0 || !exif.data) {
-        return "";
+        return {};
     }
     // libexif wants the header a JPEG's segment has before the bare TIFF data.
     std::string prefixed("Exif\0\0", 6);
     prefixed.append(exif.data, exif.length);
-    return DateIn(exif_data_new_from_data(reinterpret_cast<const unsigned char*>(prefixed.data()),
+    return FactsIn(exif_data_new_from_data(reinterpret_cast<const unsigned char*>(prefixed.data()),
                                           static_cast<unsigned>(prefixed.size())));
 }
 
@@ -84,17 +134,25 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string DateTaken(const std::string& path) {
+namespace {
+
+ExifFacts FactsOf(const std::string& path) {
     const std::string extension = Lower(std::filesystem::path(path).extension().string());
     if (extension == ".png") {
-        return PngDate(path);
+        return PngFacts(path);
     }
     // The loader reads a JPEG only as far as its EXIF segment.
     ExifLoader* loader = exif_loader_new();
     exif_loader_write_file(loader, path.c_str());
     ExifData* data = exif_loader_get_data(loader);
     exif_loader_unref(loader);
-    return DateIn(data);
+    return FactsIn(data);
+}
+
+}  // namespace
+
+std::string DateTaken(const std::string& path) {
+    return FactsOf(path).taken;
 }
 
 bool ReadPhotoFolder(const std::string& folder, PhotoFolder* out, std::string* problem) {
@@ -137,7 +195,8 @@ bool ReadPhotoFolder(const std::string& folder, PhotoFolder* out, std::string* p
         }
         // Decoded as small as the decoder can, for the shape alone.
         const float aspect = DecodePicture(path, ScreenArea{16, 16}).aspect;
-        out->photos.push_back({path, file.filename().string(), DateTaken(path), aspect});
+        const ExifFacts facts = FactsOf(path);
+        out->photos.push_back({path, file.filename().string(), facts.taken, aspect, facts.description});
     }
     // Dated photos first, oldest first; then the rest; names break ties.
     std::sort(out->photos.begin(), out->photos.end(), [](const FolderPhoto& a, const FolderPhoto& b) {

@@ -11,6 +11,7 @@ struct FolderPhoto {
     std::string name;
     std::string taken;  // "YYYY:MM:DD HH:MM:SS" from EXIF, or "" when it has none
     float aspect = 0.0f;  // its width over its height, upright; 0 when unknown
+    std::string description;  // the words EXIF gives it (UTF-8, one line), or ""
 };
 
 struct PhotoFolder {

@@ -179,6 +179,9 @@ bool UseShow(const std::string& path, std::string* firstProblem) {
         }
         return false;
     }
+    for (const std::string& note : checked.notes) {
+        LogBare(note);
+    }
     SetCurrentShow(checked.reading.show);
     ShowFileInUse = file;
     ShowStampsInUse = checked.stamps;

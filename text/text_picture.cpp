@@ -429,7 +429,9 @@ TextPicture DrawText(const std::string& utf8, const std::string& fontFile, const
     }
     std::lock_guard<std::mutex> guard(TheFonts().lock);
     const std::string fallbackFile = DefaultFontFile();
-    const std::string mainFile = fontFile.empty() ? fallbackFile : fontFile;
+    // A font that cannot be read (the check names it) leaves the words in the default one.
+    const std::string mainFile =
+        fontFile.empty() || !TheFonts().Face(fontFile, layout.size) ? fallbackFile : fontFile;
 
     float size = layout.size;
     std::vector<Line> lines;

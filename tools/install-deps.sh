@@ -20,9 +20,9 @@ declare -A OWN=(
   [play]=""
   [capture]=""
   [fit]=""
-  [web]="emscripten nodejs"
+  [web]="emscripten nodejs dpkg-dev curl"
   [windows]="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-             wine wine64 dpkg-dev make zip unzip imagemagick"
+             wine wine64 dpkg-dev curl make zip unzip imagemagick"
   [package]="debhelper dpkg-dev lintian help2man imagemagick git"
   [fuzz]="clang libclang-rt-14-dev"
   [test]="googletest libgtest-dev libjpeg-dev libx11-dev xvfb xauth xdotool x11-utils xfonts-base file gdb

@@ -23,7 +23,8 @@ bash tools/install-deps.sh windows
 # libsndfile comes after the codecs it reads Ogg Vorbis, FLAC and Opus with.
 SOURCES=(zlib:zlib1g-dev libspng:libspng-dev libjpeg-turbo:libturbojpeg0-dev libexif:libexif-dev
          mpg123:libmpg123-dev libogg:libogg-dev libvorbis:libvorbis-dev flac:libflac-dev opus:libopus-dev
-         libsndfile:libsndfile1-dev libsdl2:libsdl2-dev ffmpeg:libswscale-dev)
+         libsndfile:libsndfile1-dev libsdl2:libsdl2-dev ffmpeg:libswscale-dev freetype:libfreetype-dev
+         harfbuzz:libharfbuzz-dev)
 pins=()
 for entry in "${SOURCES[@]}"; do
   pins+=("${entry%%:*}=$(dpkg-query -W -f='${source:Version}' "${entry#*:}")")
@@ -98,7 +99,7 @@ fetch() {
 HOST=x86_64-w64-mingw32
 # Not exported: the cross compilers reach CMake through its toolchain file and
 # the other builds through their own arguments, never the native build/ below.
-CC=$HOST-gcc-posix AR=$HOST-ar
+CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar
 JOBS=$(nproc)
 CMAKE_CROSS=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="$PREFIX"
              -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DWINDOWS_PREFIX="$PREFIX")
@@ -207,6 +208,19 @@ build_libraries() {
           -DSDL_MISC=OFF >>"$LOG" 2>&1
         cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
         cmake --install "$work" >>"$LOG" 2>&1 ;;
+      freetype)
+        # Outlines are all the program draws: no PNG, zlib, bzip2, Brotli or HarfBuzz inside it.
+        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+          -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >>"$LOG" 2>&1
+        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+        cmake --install "$work" >>"$LOG" 2>&1 ;;
+      harfbuzz)
+        # Its one-file form, with FreeType's glyph functions (hb-ft).
+        "$CXX" -O2 -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE -I"$PREFIX/include/freetype2" \
+          -c "$SRC/src/harfbuzz.cc" -o "$work/harfbuzz.o" >>"$LOG" 2>&1
+        "$AR" rcs "$PREFIX/lib/libharfbuzz.a" "$work/harfbuzz.o"
+        mkdir -p "$PREFIX/include/harfbuzz"
+        cp "$SRC"/src/hb.h "$SRC"/src/hb-*.h "$PREFIX/include/harfbuzz/" ;;
       ffmpeg)
         # Only the scaler (and the utilities it rests on), without assembly.
         (cd "$work" && "$SRC/configure" --prefix="$PREFIX" --enable-cross-compile --cross-prefix=$HOST- \
@@ -240,6 +254,7 @@ add_licences() {
   cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$licences/mingw-w64.txt"
   cp /usr/share/doc/libkissfft-dev/copyright "$licences/kissfft.txt"
   cp /usr/share/doc/libtomlplusplus-dev/copyright "$licences/tomlplusplus.txt"
+  cp /usr/share/doc/fonts-dejavu-core/copyright "$licences/fonts-dejavu.txt"
   local text
   for text in LGPL-2.1 GPL-3 BSD Apache-2.0; do
     cp "/usr/share/common-licenses/$text" "$licences/$text.txt"
@@ -281,11 +296,14 @@ PACKAGE=$ROOT/build-windows/package
 rm -rf "$PACKAGE" && mkdir -p "$PACKAGE"
 cp "$EXE" "$PACKAGE/"
 cp -r "$SAMPLE" "$PACKAGE/data"
+# The words' font, found beside the program.
+mkdir -p "$PACKAGE/fonts"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$PACKAGE/fonts/"
 cp platform/windows/README.txt "$PACKAGE/README.txt"
 add_licences "$PACKAGE"
 rm -f build-windows/dwip-this-windows.zip
 (cd "$PACKAGE" && zip -q -r -X ../dwip-this-windows.zip dwip-this.exe README.txt LICENSE.txt THIRD-PARTY.md SOURCES.txt \
-  licences data)
+  licences data fonts)
 echo "Wrote build-windows/dwip-this-windows.zip"
 
 if [ "$MODE" = --play ]; then

@@ -383,6 +383,39 @@ TEST_F(FitTest, RunInsideThePhotoFolderTheShowAboveItNamesEachPhoto) {
     EXPECT_EQ(show.music, "song.wav");
 }
 
+// The opening says the folder's name, and each photo the words its EXIF
+// data gives it; what a camera writes on its own is no caption.
+TEST_F(FitTest, TheShowOpensOnTheFoldersNameAndCaptionsEachPhotoWithItsDescription) {
+    Music("song.wav", {120.0, 0.0, 4, 0.0, 16.0});
+    const std::string photos = dir + "/Summer 2007/";
+    std::filesystem::create_directories(photos);
+    ASSERT_TRUE(WriteSolidPicture(photos + "a.jpg", PhotoColour(1), 16, 16, ExifDescription("Été 2007 – plage")));
+    ASSERT_TRUE(WriteSolidPicture(photos + "b.jpg", PhotoColour(2), 16, 16, ExifDescription("OLYMPUS DIGITAL CAMERA")));
+    ASSERT_TRUE(WriteSolidPicture(photos + "c.jpg", PhotoColour(3), 16, 16, ExifDescription("caf\xE9 in Latin-1")));
+    ASSERT_TRUE(WriteSolidPicture(photos + "d.jpg", PhotoColour(4), 16, 16));
+    const struct {
+        const char* args;
+        const char* title;
+        bool captions;
+    } cases[] = {
+        {"", "Summer 2007", true},
+        {" --title \"Holiday\" --captions none", "Holiday", false},
+        {" --title \"\"", "", true},
+    };
+    for (const auto& c : cases) {
+        const Outcome fit = Fit("--music song.wav --photos 'Summer 2007/' --overwrite" + std::string(c.args));
+        ASSERT_EQ(fit.status, 0) << c.args << ": " << fit.err;
+        const Show show = Read().show;
+        EXPECT_EQ(show.logo.title, c.title) << c.args;
+        ASSERT_EQ(show.main.photos.size(), 4u);
+        EXPECT_EQ(show.main.photos[0].caption, c.captions ? "Été 2007 – plage" : "") << c.args;
+        for (size_t i = 1; i < 4; ++i) {
+            EXPECT_EQ(show.main.photos[i].caption, "") << c.args << ", photo " << i;
+        }
+        EXPECT_EQ(Run(PLAYER_PROGRAM, "--check show.toml").status, 0) << c.args;
+    }
+}
+
 // Refit onto music too short for the show's beats: the show it would write
 // fails the check, so the maker's show is left as it was.
 TEST_F(FitTest, ARefitThatWouldNotPlayLeavesTheShowAsItWas) {

@@ -40,6 +40,8 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>* rgb, int* width, int
 std::string ExifOrientation(int orientation);
 // EXIF data saying when a picture was taken ("2024:05:03 10:00:00"), made by libexif.
 std::string ExifDateTaken(const std::string& taken);
+// EXIF data with a photo's description (its ImageDescription), as given.
+std::string ExifDescription(const std::string& text);
 // A JPEG file with an EXIF segment saying that orientation put after its start.
 std::string WithExifSegment(const std::string& jpeg, int orientation);
 // The same with any EXIF data (bare TIFF data).
