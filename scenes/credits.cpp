@@ -22,6 +22,11 @@ int CreditsScene() {
     for (const Slide& slide : CurrentShow().credits.slides) {
         if (slide.start <= MusicNow && MusicNow < slide.end) {
             DrawPicture(slide.picture);
+        }
+    }
+    // Words over every picture shown.
+    for (const Slide& slide : CurrentShow().credits.slides) {
+        if (slide.start <= MusicNow && MusicNow < slide.end) {
             DrawWords(slide.text, WordsPlace::Middle, 1.0f);
         }
     }

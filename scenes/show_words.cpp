@@ -5,6 +5,7 @@
 
 #include "gl.h"
 #include "scenes/draw_picture.h"
+#include "scenes/view.h"
 #include "show/show.h"
 #include "text/text_picture.h"
 
@@ -92,9 +93,7 @@ void DrawWords(const std::string& words, WordsPlace place, float opacity, float 
     if (words.empty() || !(opacity > 0.0f)) {
         return;
     }
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const int width = viewport[2], height = viewport[3];
+    const int width = ViewWidth(), height = ViewHeight();
     if (width <= 0 || height <= 0) {
         return;
     }
@@ -112,20 +111,19 @@ void DrawWords(const std::string& words, WordsPlace place, float opacity, float 
     } else if (place == WordsPlace::Title) {
         bottom -= static_cast<int>(lift * static_cast<float>(height));
     }
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
+    // In the view's own perspective: on a plane one unit away, pixels are
+    // an even grid over the frame there.
     glLoadIdentity();
-    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -1.0f);
+    const Quad frame = FrameAt(1.0f, ViewAspect());
+    const auto across = [&](int x) { return frame.left + frame.Width() * static_cast<float>(x) / static_cast<float>(width); };
+    const auto up = [&](int y) { return frame.bottom + frame.Height() * static_cast<float>(y) / static_cast<float>(height); };
     const bool alphaTested = glIsEnabled(GL_ALPHA_TEST) == GL_TRUE;
     glDisable(GL_ALPHA_TEST);
     {
         const PainterOrder painter;
         PlacedPicture placed;
-        placed.quad = Quad{static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(left + laid.width),
-                           static_cast<float>(bottom + laid.height)};
+        placed.quad = Quad{across(left), up(bottom), across(left + laid.width), up(bottom + laid.height)};
         // The picture's first row is its top.
         placed.t0 = 1.0f;
         placed.t1 = 0.0f;
@@ -134,10 +132,6 @@ void DrawWords(const std::string& words, WordsPlace place, float opacity, float 
     if (alphaTested) {
         glEnable(GL_ALPHA_TEST);
     }
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }
 
 void ForgetWords() {

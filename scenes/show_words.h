@@ -11,7 +11,8 @@ enum class WordsPlace {
 };
 
 // Draws `words` (UTF-8) with the current show's font at `place`, its
-// opacity `opacity` (0 to 1). Blending, depth and alpha test are as before.
+// opacity `opacity` (0 to 1). Blending, depth and alpha test are as before;
+// the modelview matrix is left at the words' own plane.
 void DrawWords(const std::string& words, WordsPlace place, float opacity, float lift = 0.0f);
 
 // Frees every text's texture (when the context goes, or to lay out anew).

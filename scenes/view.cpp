@@ -4,15 +4,27 @@
 
 namespace {
 float Aspect = 4.0f / 3.0f;
+int Width = 800;
+int Height = 600;
 }  // namespace
 
 float ViewAspect() {
     return Aspect;
 }
 
+int ViewWidth() {
+    return Width;
+}
+
+int ViewHeight() {
+    return Height;
+}
+
 void SetPresentationView(int x, int y, int width, int height) {
     glViewport(x, y, width, height);
     Aspect = static_cast<float>(width) / static_cast<float>(height);
+    Width = width;
+    Height = height;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     const float nearPlane = 0.1f;

@@ -8,3 +8,6 @@ void SetPresentationView(int x, int y, int width, int height);
 
 // The width over the height of the view last set (4:3 until one is).
 float ViewAspect();
+// Its size in pixels (800 by 600 until one is set).
+int ViewWidth();
+int ViewHeight();
