@@ -16,6 +16,13 @@ struct _SDL_AudioStream;
 // `problem` set (what is wrong, in a few words) when it cannot be played.
 double MeasureMusic(const std::string& path, std::string* problem);
 
+// What the music's own tags say it is; "" where they say nothing.
+struct MusicTags {
+    std::string title;
+    std::string artist;
+};
+MusicTags ReadMusicTags(const std::string& path);
+
 class PcmSource {
 public:
     static constexpr int Rate = 44100;

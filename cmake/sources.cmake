@@ -8,14 +8,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
 add_compile_definitions(DWIP_THIS_VERSION="${DWIP_THIS_VERSION}")
 
 # base/: music time, messages, the steady clock, what stands at a path.
-set(BASE_SOURCES base/music_time.cpp base/log.cpp base/file_kind.cpp base/file_stamp.cpp)
+set(BASE_SOURCES base/music_time.cpp base/log.cpp base/file_kind.cpp base/file_stamp.cpp base/utf8.cpp)
 # audio/: the audio library's calls on the program's own decoders and SDL's
 # output, in the native builds (Linux adds its PulseAudio output, Windows
 # says it has none); the spectrum in every build.
 set(SPECTRUM_SOURCES audio/spectrum.cpp)
 set(AUDIO_SOURCES audio/bass.cpp audio/decoded_stream.cpp audio/decode_channel.cpp
   audio/music_decoder.cpp audio/mp3_decoder.cpp audio/sndfile_decoder.cpp
-  audio/music_pcm.cpp audio/play_clock.cpp audio/playback.cpp audio/sdl_output.cpp)
+  audio/music_pcm.cpp audio/music_tags.cpp audio/play_clock.cpp audio/playback.cpp audio/sdl_output.cpp)
 set(PULSE_OUTPUT_SOURCES audio/pulse_output.cpp)
 # show/: the show model, the built-in show, show files (TOML, read with
 # toml++'s header-only form from Debian's package, in every build), and

@@ -165,8 +165,9 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
     // The credits' start: whole units before the last beat, one stretch a picture.
     const int slideBeats = CreditsBars * (grid.meterClear ? grid.beatsPerBar : 4);
     long creditsStart = last;
-    if (!request.credits.empty() && logoEnd >= 0) {
-        creditsStart = last - static_cast<long>(request.credits.size()) * slideBeats;
+    const size_t slides = request.credits.size() + (request.musicCredit.empty() ? 0 : 1);
+    if (slides > 0 && logoEnd >= 0) {
+        creditsStart = last - static_cast<long>(slides) * slideBeats;
         while (creditsStart > logoEnd && grid.meterClear && !grid.IsDownbeat(static_cast<size_t>(creditsStart))) {
             --creditsStart;
         }
@@ -289,13 +290,17 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
 
     text.AtEnd(ShowTable::Credits, "end", 0, end);
     show.credits.slides.clear();
-    for (size_t i = 0; i < request.credits.size(); ++i) {
+    for (size_t i = 0; i < slides; ++i) {
         Slide slide = DefaultSlide();
-        slide.picture = text.Picture(Named(request.credits[i].path, request));
+        if (i < request.credits.size()) {
+            slide.picture = text.Picture(Named(request.credits[i].path, request));
+        } else {
+            slide.text = request.musicCredit;
+        }
         show.credits.slides.push_back(slide);
         const long from = creditsStart + static_cast<long>(i) * slideBeats;
         text.OnBeat(ShowTable::Slides, "from", i, static_cast<size_t>(from));
-        if (i + 1 < request.credits.size()) {
+        if (i + 1 < slides) {
             text.OnBeat(ShowTable::Slides, "to", i, static_cast<size_t>(from + slideBeats));
         } else {
             text.AtEnd(ShowTable::Slides, "to", i, end);

@@ -27,6 +27,7 @@ struct FitRequest {
     bool plain = false;
     std::string title;     // the words that rise in the opening; "" for none
     bool captions = true;  // each photo's EXIF description as its caption
+    std::string musicCredit;  // a last credits slide's words, naming the music; "" for none
 };
 
 struct FittedShow {

@@ -10,6 +10,8 @@
 #include "base/file_kind.h"
 #include "base/log.h"
 #include "base/output_file.h"
+#include "base/utf8.h"
+#include "audio/music_pcm.h"
 #include "fit/beat_grid.h"
 #include "fit/fitted_show.h"
 #include "fit/music_analysis.h"
@@ -182,6 +184,14 @@ int FitCommand(const FitOptions& options) {
         folder = folder.parent_path();  // given as "photos/"
     }
     request.title = options.titleGiven ? options.title : request.folder.logo.empty() ? folder.filename().string() : "";
+    if (!IsUtf8(request.title)) {
+        request.title.clear();  // a folder named in another character set
+    }
+    // The music's own tags name it on a last credits slide.
+    const MusicTags tags = ReadMusicTags(options.music);
+    if (IsUtf8(tags.title) && IsUtf8(tags.artist) && !(tags.title.empty() && tags.artist.empty())) {
+        request.musicCredit = "Music: " + tags.title + (tags.title.empty() || tags.artist.empty() ? "" : "\n") + tags.artist;
+    }
     if (request.folder.photos.empty()) {
         LogError(options.photos + ": no photos (JPEG, PNG, WebP, HEIC or AVIF)");
         return 1;

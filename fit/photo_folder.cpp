@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/utf8.h"
 #include "pictures/picture_decoder.h"
 #include "show/show.h"
 
@@ -24,23 +25,6 @@ struct ExifFacts {
     std::string taken;
     std::string description;
 };
-
-bool ValidUtf8(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
-        if (extra == 9 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
-            return false;
-        }
-        for (size_t k = 1; k <= extra; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += extra + 1;
-    }
-    return true;
-}
 
 // The words a photographer gave the photo: trimmed; none for what cameras
 // write on their own, and none that is not UTF-8 (an old camera's own
@@ -65,7 +49,7 @@ std::string DescriptionIn(ExifData* data) {
             c = ' ';  // a caption is one line unless the show says otherwise
         }
     }
-    return ValidUtf8(text) ? text : "";
+    return IsUtf8(text) ? text : "";
 }
 
 ExifFacts FactsIn(ExifData* data) {

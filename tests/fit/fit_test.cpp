@@ -386,7 +386,7 @@ TEST_F(FitTest, RunInsideThePhotoFolderTheShowAboveItNamesEachPhoto) {
 // The opening says the folder's name, and each photo the words its EXIF
 // data gives it; what a camera writes on its own is no caption.
 TEST_F(FitTest, TheShowOpensOnTheFoldersNameAndCaptionsEachPhotoWithItsDescription) {
-    Music("song.wav", {120.0, 0.0, 4, 0.0, 16.0});
+    ASSERT_TRUE(WriteDrumMusic(dir + "/song.wav", {120.0, 0.0, 4, 0.0, 16.0}, "Plage", "Olek"));
     const std::string photos = dir + "/Summer 2007/";
     std::filesystem::create_directories(photos);
     ASSERT_TRUE(WriteSolidPicture(photos + "a.jpg", PhotoColour(1), 16, 16, ExifDescription("Été 2007 – plage")));
@@ -413,6 +413,11 @@ TEST_F(FitTest, TheShowOpensOnTheFoldersNameAndCaptionsEachPhotoWithItsDescripti
             EXPECT_EQ(show.main.photos[i].caption, "") << c.args << ", photo " << i;
         }
         EXPECT_EQ(Run(PLAYER_PROGRAM, "--check show.toml").status, 0) << c.args;
+        // The music's tags name it on the last slide, up to the music's end.
+        ASSERT_EQ(show.credits.slides.size(), 1u);
+        EXPECT_EQ(show.credits.slides[0].text, "Music: Plage\nOlek");
+        EXPECT_EQ(show.credits.slides[0].picture, NoPicture);
+        EXPECT_GT(show.credits.slides[0].end - show.credits.slides[0].start, MusicTime::Seconds(2.0));
     }
 }
 

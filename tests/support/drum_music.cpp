@@ -102,7 +102,8 @@ std::vector<float> RenderDrums(const DrumPattern& pattern) {
     return out;
 }
 
-bool WriteDrumMusic(const std::string& path, const DrumPattern& pattern) {
+bool WriteDrumMusic(const std::string& path, const DrumPattern& pattern, const std::string& title,
+                    const std::string& artist) {
     const std::vector<float> mono = RenderDrums(pattern);
     std::vector<float> stereo(mono.size() * 2);
     for (size_t i = 0; i < mono.size(); ++i) {
@@ -115,6 +116,12 @@ bool WriteDrumMusic(const std::string& path, const DrumPattern& pattern) {
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) {
         return false;
+    }
+    if (!title.empty()) {
+        sf_set_string(file, SF_STR_TITLE, title.c_str());
+    }
+    if (!artist.empty()) {
+        sf_set_string(file, SF_STR_ARTIST, artist.c_str());
     }
     const sf_count_t written = sf_writef_float(file, stereo.data(), static_cast<sf_count_t>(mono.size()));
     return sf_close(file) == 0 && written == static_cast<sf_count_t>(mono.size());

@@ -21,4 +21,6 @@ std::vector<double> DrumBeats(const DrumPattern& pattern);
 std::vector<float> RenderDrums(const DrumPattern& pattern);
 
 // The pattern as a 16-bit stereo WAV file; false if it could not be written.
-bool WriteDrumMusic(const std::string& path, const DrumPattern& pattern);
+// With a title and an artist in its tags, when given.
+bool WriteDrumMusic(const std::string& path, const DrumPattern& pattern, const std::string& title = "",
+                    const std::string& artist = "");
