@@ -124,6 +124,21 @@ async function pixel(page, x, y) {
     }, x, y);
 }
 
+// How many pixels of a band of rows (from the bottom, as OpenGL counts) are
+// near white: letters the program drew.
+async function whitePixels(page, fromRow, rows) {
+    return page.evaluate((fromRow, rows) => {
+        const gl = document.getElementById("screen").getContext("webgl2");
+        const rgba = new Uint8Array(800 * rows * 4);
+        gl.readPixels(0, fromRow, 800, rows, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+        let white = 0;
+        for (let i = 0; i < rgba.length; i += 4) {
+            white += rgba[i] > 200 && rgba[i + 1] > 200 && rgba[i + 2] > 200 ? 1 : 0;
+        }
+        return white;
+    }, fromRow, rows);
+}
+
 function assertColour(actual, expected, what) {
     const near = actual.every((value, i) => Math.abs(value - expected[i]) <= 3);
     assert.ok(near, `${what}: rgb(${actual}) instead of rgb(${expected})`);
@@ -291,6 +306,7 @@ picture = "holiday/two.png"
 from = 4
 to = 20
 distance = 4
+caption = "بحر الصيف – Été"
 [credits]
 end = 25
 [[credits.slides]]
@@ -326,6 +342,10 @@ to = 25
         assertColour(await pixel(page, 400, 10), [90, 90, 90], "the background above it");
         await waitForMusic(page, 4.5);
         assertColour(await pixel(page, 400, 300), [230, 200, 20], "the second photo at 4.5 s");
+        // Its caption, shaped in the page as in the other builds: letters in
+        // the lower part of the frame, none above it.
+        assert.ok(await whitePixels(page, 30, 100) > 300, "the caption's letters near the bottom");
+        assert.equal(await whitePixels(page, 200, 350), 0, "nothing white above the caption");
         await page.screenshot({path: join(screenshots, "web-show.png")});
         await escapeToTheStartScreen(page);
     } finally {
