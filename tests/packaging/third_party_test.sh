@@ -62,6 +62,9 @@ windows=$( (sed -n '/^SOURCES=(/,/)/p' "$SOURCE/tools/windows.sh" | grep -o '[a-
   echo gcc-mingw-w64
   echo mingw-w64) | sort -u)
 compare "the Windows build" "$windows" "$(listed Windows)"
-compare "the web build" "emscripten" "$(listed Web)"
+# The web build: Emscripten's runtime, and the libraries tools/web/text_libraries.sh builds.
+web=$( (grep -o 'pin_of [a-z0-9+.-]*' "$SOURCE/tools/web/text_libraries.sh" | cut -d' ' -f2
+  echo emscripten) | sort -u)
+compare "the web build" "$web" "$(listed Web)"
 [ $status = 0 ] && echo "THIRD-PARTY.md lists what each build links"
 exit $status
