@@ -209,9 +209,11 @@ build_libraries() {
         cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
         cmake --install "$work" >>"$LOG" 2>&1 ;;
       freetype)
-        # Outlines are all the program draws: no PNG, zlib, bzip2, Brotli or HarfBuzz inside it.
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-          -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >>"$LOG" 2>&1
+        # Outlines are all the program draws: no PNG, bzip2, Brotli or HarfBuzz inside it; the zlib
+        # built above, not a copy of its own whose names would clash with it.
+        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DFT_REQUIRE_ZLIB=ON \
+          -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" -DFT_DISABLE_BZIP2=ON \
+          -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >>"$LOG" 2>&1
         cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
         cmake --install "$work" >>"$LOG" 2>&1 ;;
       harfbuzz)

@@ -112,6 +112,14 @@ colour_is() {
 }
 
 # expect_colour FILE X Y W H CONDITION
+# expect_letters FILE X Y W H WHAT: near-white letters in the region.
+expect_letters() {
+  local share
+  share=$(convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 12% -fill white -opaque white -fill black +opaque white \
+    -colorspace gray -format "%[fx:mean]" info:)
+  awk -v s="$share" 'BEGIN { exit !(s > 0.01) }' || fail "${1##*/}: no letters in region $4x$5+$2+$3 ($6)"
+}
+
 expect_colour() {
   local rgb
   rgb=$(mean_colour "$@")
@@ -228,7 +236,7 @@ music_formats)
 show)
   # A show file: checked (each problem at its line and column, or a summary),
   # then played as show.toml from the working directory: the logo for a
-  # second, then the first flip frame on the layer.
+  # second, then the first flip frame on the layer with its caption below.
   screen 800x600
   mkdir "$WORK/mine"
   cp "$MEDIA/qorlogo.jpg" "$WORK/mine/logo.jpg"
@@ -250,6 +258,7 @@ picture = "mine/flip.png"
 from = 1
 to = 30
 placement = "layer"
+caption = "Été – بحر"
 SHOW
   checked=$(cd "$WORK" && wine "$PROGRAM" --check show.toml 2>/dev/null | tr -d '\r')
   expect_eq "${checked%%;*}" "show.toml: 10 pictures, 1 photo rows, 6 slides, ends at 2:24.376735" "--check of a good show"
@@ -257,6 +266,7 @@ SHOW
   id=$(main_window) || exit 1
   shot show-2s 352800
   expect_colour "$WORK/show-2s.png" 350 250 100 100 "$FLIP"
+  expect_letters "$WORK/show-2s.png" 200 490 400 70 "the caption, drawn with the font beside the program"
   xdotool key --window "$id" Escape
   wait_exit "$PROGRAM_PID" 10
   expect_eq "$EXIT_STATUS" 0 "exit status after Escape"
