@@ -25,76 +25,18 @@ SOURCES=(zlib:zlib1g-dev libspng:libspng-dev libjpeg-turbo:libturbojpeg0-dev lib
          mpg123:libmpg123-dev libogg:libogg-dev libvorbis:libvorbis-dev flac:libflac-dev opus:libopus-dev
          libsndfile:libsndfile1-dev libsdl2:libsdl2-dev ffmpeg:libswscale-dev freetype:libfreetype-dev
          harfbuzz:libharfbuzz-dev)
+. tools/debian_sources.sh
 pins=()
 for entry in "${SOURCES[@]}"; do
-  pins+=("${entry%%:*}=$(dpkg-query -W -f='${source:Version}' "${entry#*:}")")
+  pins+=("$(pin_of "$entry")")
 done
 CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/dwip-this-windows
+SOURCES_CACHE=$CACHE
 # Raise when a library's recipe below changes.
 RECIPES=1
 KEY=$(printf '%s\n' "${pins[@]}" "$RECIPES" | sha256sum | cut -c1-12)
 PREFIX=$CACHE/prefix-$KEY
 mkdir -p "$CACHE"
-
-# A private list of Debian's source packages, made from this machine's own
-# package sources: the same suites, "deb-src" for "deb".
-apt_private() {
-  local apt=$CACHE/apt
-  mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/sources.list.d"
-  : >"$apt/sources.list"
-  rm -f "$apt/sources.list.d/"*
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >>"$apt/sources.list"
-  fi
-  for file in /etc/apt/sources.list.d/*.list; do
-    [ -f "$file" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >>"$apt/sources.list"
-  done
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] && sed 's/^Types:.*/Types: deb-src/' "$file" >"$apt/sources.list.d/$(basename "$file")"
-  done
-  APT_OPTIONS=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-               -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::Archives=$apt/archives" -o "APT::Get::Only-Source=true")
-  # The cache may be in a home folder apt's own user cannot enter.
-  [ "$(id -u)" -eq 0 ] && APT_OPTIONS+=(-o "APT::Sandbox::User=root")
-  apt-get "${APT_OPTIONS[@]}" -q update >/dev/null
-}
-
-# download_source NAME=VERSION: the source package's files, each checked
-# against the hash of apt's signed index. An upstream signature (.asc) that a
-# mirror lacks is not needed for that.
-download_source() {
-  local uri file size hash
-  mkdir -p "$CACHE/download"
-  apt-get "${APT_OPTIONS[@]}" -q source --print-uris "$1" | grep "^'" |
-    while read -r uri file size hash; do
-      uri=${uri//\'/}
-      [ -f "$CACHE/download/$file" ] && echo "${hash#SHA256:}  $CACHE/download/$file" | sha256sum -c --quiet - 2>/dev/null &&
-        continue
-      if ! curl -fsSL -o "$CACHE/download/$file.part" "$uri" 2>/dev/null; then
-        [[ $file == *.asc ]] && continue
-        echo "Could not download $uri" >&2
-        return 1
-      fi
-      echo "${hash#SHA256:}  $CACHE/download/$file.part" | sha256sum -c --quiet - ||
-        { echo "$file does not match apt's index" >&2; return 1; }
-      mv "$CACHE/download/$file.part" "$CACHE/download/$file"
-    done
-}
-
-# fetch NAME=VERSION: the unpacked source in $CACHE/src/NAME-VERSION.
-fetch() {
-  local name=${1%%=*} version=${1#*=}
-  # No epoch in the folder name: make takes its colon for a rule.
-  local dir=$CACHE/src/$name-${version#*:}
-  if [ ! -d "$dir" ]; then
-    [ -n "${APT_OPTIONS+x}" ] || apt_private
-    download_source "$1"
-    rm -rf "$dir.part" && mkdir -p "$CACHE/src"
-    dpkg-source --no-check -x "$CACHE/download/${name}_${version#*:}.dsc" "$dir.part" >/dev/null
-    mv "$dir.part" "$dir"
-  fi
-  SRC=$dir
-}
 
 HOST=x86_64-w64-mingw32
 # Not exported: the cross compilers reach CMake through its toolchain file and
