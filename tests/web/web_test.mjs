@@ -289,6 +289,7 @@ async function openShowSite(showText, files, hold = null) {
 test("a show file beside the page is played with the files it names", async () => {
     const show = `name = "Sommer \u00e0 la mer"
 music = "music/song.mp3"
+font = "type/serif.ttf"
 [logo]
 picture = "art/logo.png"
 end = 2
@@ -323,11 +324,14 @@ to = 25
         "art/names.png": solidPng([40, 40, 200]),
         "holiday/one.png": solidPng([30, 200, 60]),
         "holiday/two.png": solidPng([230, 200, 20]),
+        "type/serif.ttf": readFileSync("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"),
     }, "holiday/two.png");
     try {
         await page.waitForFunction(() => window.presentation.state === "ready", {timeout: 60000});
         assert.deepEqual(await page.evaluate(() => window.presentation.problems), []);
         assert.equal(await page.evaluate(() => window.presentation.music.path), "./music/song.mp3");
+        assert.equal(await page.evaluate(() => window.presentation.font.path), "./type/serif.ttf");
+        assert.ok(await page.evaluate(() => window.presentation.font.bytes.length > 100000), "the show's font fetched");
         assert.equal(await page.title(), "Sommer \u00e0 la mer", "the page titled by the show's name");
         assert.equal(await page.evaluate(() => document.querySelector("h1").textContent), "Sommer \u00e0 la mer");
         assert.equal(await page.evaluate(() => window.presentation.pictures.get("./holiday/two.png").loaded), false,

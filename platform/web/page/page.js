@@ -19,6 +19,8 @@ const page = {
     events: [],
     music: {path: "", context: null, buffer: null, source: null, origin: 0},
     pictures: new Map(),
+    // The show's own font, when it names one: put in each instance's files.
+    font: {path: "", bytes: null},
     problems: [],
     position: 0,
     exitStatus: null,
@@ -124,6 +126,28 @@ async function loadInOrder(paths, parallel) {
     await Promise.all(Array.from({length: parallel}, worker));
 }
 
+// The show's font, fetched once; without it the words are drawn with the
+// program's own font.
+async function loadFont() {
+    const font = page.font;
+    try {
+        const response = await fetch(font.path);
+        if (!response.ok) throw new Error("missing or unreadable");
+        font.bytes = new Uint8Array(await response.arrayBuffer());
+    } catch (error) {
+        tellProblem(`${font.path}: ${error.message}; the words are drawn with DejaVu Sans`);
+    }
+}
+
+// Where the program looks for the show's font: its path from the page's folder.
+function putFont(program) {
+    const font = page.font;
+    if (!font.bytes) return;
+    const path = "/" + font.path.replace(/^(\.\/)+/, "");
+    program.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")) || "/");
+    program.FS.writeFile(path, font.bytes);
+}
+
 async function loadMusic() {
     const music = page.music;
     try {
@@ -178,6 +202,7 @@ async function load() {
     document.title = name;
     document.querySelector("h1").textContent = name;
     page.music.path = page.next.UTF8ToString(page.next._WebMusicPath());
+    page.font.path = page.next.UTF8ToString(page.next._WebFontPath());
     // A show without pictures lists none, not one of no name.
     const paths = page.next.UTF8ToString(page.next._WebPicturePaths()).split("\n").filter(path => path !== "");
     paths.forEach(expectPicture);
@@ -185,14 +210,15 @@ async function load() {
     // are in; the rest follow in the order of need, and the program waits for
     // one only if it is still on its way at its moment.
     const first = paths.slice(0, page.next._WebPicturesAtStart());
-    const total = first.length + 1;
+    const total = first.length + 1 + (page.font.path ? 1 : 0);
     let done = 0;
     const step = () => showProgress(++done, total);
     showProgress(0, total);
     const music = loadMusic().then(step);
+    const font = page.font.path ? loadFont().then(step).then(() => putFont(page.next)) : Promise.resolve();
     const opening = Promise.all(first.map(path => loadPicture(path).then(step)));
     const rest = opening.then(() => loadInOrder(paths.slice(first.length), 4));
-    await Promise.all([music, opening]);
+    await Promise.all([music, opening, font]);
     becomeReady();
     await rest;
 }
@@ -218,6 +244,7 @@ async function start() {
     let program = page.next;
     if (!program) {
         program = await createPresentation(moduleOptions());
+        putFont(program);
         useShow(program);
     }
     page.next = null;

@@ -112,6 +112,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebMusicPath() {
     return path.c_str();
 }
 
+// The show's own font, which the page puts where this path leads; "" for none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFontPath() {
+    static std::string path;
+    path = FontFilePath(CurrentShow());
+    return path.c_str();
+}
+
 // The page has decoded every picture before the program starts: only the
 // reduction to the kept size is left, done when the picture is taken.
 void StartPictureDecoding(int pictureHeight, const std::vector<MusicTime>& moments, const std::vector<bool>&) {
