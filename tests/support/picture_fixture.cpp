@@ -97,13 +97,16 @@ std::string ExifOrientation(int orientation) {
     return tiff;
 }
 
-std::string ExifDateTaken(const std::string& taken) {
+namespace {
+
+// EXIF data with one entry made by `fill` in the IFD `ifd`, as bare TIFF data.
+template <typename Fill>
+std::string ExifWithEntry(ExifIfd ifd, Fill fill) {
     ExifData* data = exif_data_new();
     exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
     ExifEntry* entry = exif_entry_new();
-    exif_content_add_entry(data->ifd[EXIF_IFD_EXIF], entry);
-    exif_entry_initialize(entry, EXIF_TAG_DATE_TIME_ORIGINAL);
-    std::copy_n(taken.c_str(), std::min<size_t>(taken.size(), entry->size - 1), entry->data);
+    exif_content_add_entry(data->ifd[ifd], entry);
+    fill(entry);
     exif_entry_unref(entry);
     unsigned char* saved = nullptr;
     unsigned int size = 0;
@@ -115,27 +118,26 @@ std::string ExifDateTaken(const std::string& taken) {
     return tiff;
 }
 
+}  // namespace
+
+std::string ExifDateTaken(const std::string& taken) {
+    return ExifWithEntry(EXIF_IFD_EXIF, [&](ExifEntry* entry) {
+        exif_entry_initialize(entry, EXIF_TAG_DATE_TIME_ORIGINAL);
+        std::copy_n(taken.c_str(), std::min<size_t>(taken.size(), entry->size - 1), entry->data);
+    });
+}
+
 std::string ExifDescription(const std::string& text) {
-    ExifData* data = exif_data_new();
-    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
-    ExifEntry* entry = exif_entry_new();
-    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
-    entry->tag = EXIF_TAG_IMAGE_DESCRIPTION;
-    entry->format = EXIF_FORMAT_ASCII;
-    entry->components = text.size() + 1;
-    entry->size = static_cast<unsigned>(text.size() + 1);
-    ExifMem* memory = exif_mem_new_default();
-    entry->data = static_cast<unsigned char*>(exif_mem_alloc(memory, entry->size));
-    exif_mem_unref(memory);
-    std::copy_n(text.c_str(), text.size() + 1, entry->data);
-    exif_entry_unref(entry);
-    unsigned char* saved = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(data, &saved, &size);
-    exif_data_unref(data);
-    const std::string tiff = size > 6 ? std::string(reinterpret_cast<char*>(saved) + 6, size - 6) : "";
-    std::free(saved);
-    return tiff;
+    return ExifWithEntry(EXIF_IFD_0, [&](ExifEntry* entry) {
+        entry->tag = EXIF_TAG_IMAGE_DESCRIPTION;
+        entry->format = EXIF_FORMAT_ASCII;
+        entry->components = text.size() + 1;
+        entry->size = static_cast<unsigned>(text.size() + 1);
+        ExifMem* memory = exif_mem_new_default();
+        entry->data = static_cast<unsigned char*>(exif_mem_alloc(memory, entry->size));
+        exif_mem_unref(memory);
+        std::copy_n(text.c_str(), text.size() + 1, entry->data);
+    });
 }
 
 std::string WithExifSegment(const std::string& jpeg, int orientation) {
