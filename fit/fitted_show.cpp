@@ -162,20 +162,23 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
             break;
         }
     }
-    // The credits' start: whole units before the last beat, one stretch a picture.
+    // The credits' start: whole units before the last beat, one stretch a slide.
     const int slideBeats = CreditsBars * (grid.meterClear ? grid.beatsPerBar : 4);
-    long creditsStart = last;
-    const size_t slides = request.credits.size() + (request.musicCredit.empty() ? 0 : 1);
-    if (slides > 0 && logoEnd >= 0) {
-        creditsStart = last - static_cast<long>(slides) * slideBeats;
-        while (creditsStart > logoEnd && grid.meterClear && !grid.IsDownbeat(static_cast<size_t>(creditsStart))) {
-            --creditsStart;
+    const auto creditsFrom = [&](size_t slides) {
+        long start = last - static_cast<long>(slides) * slideBeats;
+        while (logoEnd >= 0 && start > logoEnd && grid.meterClear && !grid.IsDownbeat(static_cast<size_t>(start))) {
+            --start;
         }
-    } else if (logoEnd >= 0) {
-        while (creditsStart > logoEnd && grid.meterClear && !grid.IsDownbeat(static_cast<size_t>(creditsStart))) {
-            --creditsStart;
-        }
+        return start;
+    };
+    size_t slides = request.credits.size();
+    long creditsStart = creditsFrom(slides);
+    // The slide naming the music takes its stretch only where the photos keep
+    // most of their room: short music keeps it for the photos.
+    if (!request.musicCredit.empty() && creditsFrom(slides + 1) - logoEnd >= (creditsStart - logoEnd) * 3 / 4) {
+        creditsStart = creditsFrom(++slides);
     }
+    const bool musicSlide = slides > request.credits.size();
     if (logoEnd < 0 || creditsStart <= logoEnd) {
         fitted.notes.push_back("the music is too short for a show: it needs beats after its first " +
                                std::to_string(static_cast<int>(LogoSeconds)) + " seconds");
@@ -294,7 +297,7 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
         Slide slide = DefaultSlide();
         if (i < request.credits.size()) {
             slide.picture = text.Picture(Named(request.credits[i].path, request));
-        } else {
+        } else if (musicSlide) {
             slide.text = request.musicCredit;
         }
         show.credits.slides.push_back(slide);

@@ -187,10 +187,12 @@ int FitCommand(const FitOptions& options) {
     if (!IsUtf8(request.title)) {
         request.title.clear();  // a folder named in another character set
     }
-    // The music's own tags name it on a last credits slide.
+    // A last credits slide names the music: by its own tags, else by its file's name.
     const MusicTags tags = ReadMusicTags(options.music);
     if (IsUtf8(tags.title) && IsUtf8(tags.artist) && !(tags.title.empty() && tags.artist.empty())) {
         request.musicCredit = "Music: " + tags.title + (tags.title.empty() || tags.artist.empty() ? "" : "\n") + tags.artist;
+    } else if (const std::string stem = fs::path(options.music).stem().string(); IsUtf8(stem) && !stem.empty()) {
+        request.musicCredit = "Music: " + stem;
     }
     if (request.folder.photos.empty()) {
         LogError(options.photos + ": no photos (JPEG, PNG, WebP, HEIC or AVIF)");

@@ -131,10 +131,11 @@ ln -s "$MEDIA" "$WORK/show/data"
 } >"$WORK/show/show.toml"
 for n in $(seq -w 1 30); do
   convert -size 320x240 "xc:hsl($((10#$n * 12)),90%,50%)" "$WORK/show/photos/p$n.jpg"
-  # Made as dwip-fit makes them: filling the frame, zooming, each crossfading in.
+  # Made as dwip-fit makes them: filling the frame, zooming, each crossfading
+  # in, with a caption (the player's words are the capture's too).
   printf '[[main.photos]]\npicture = "photos/p%s.jpg"\nfrom = %d\nto = %d\nfit = "fill"\nmotion = "zoom-in"\n' \
     "$n" $((19 + 10#$n)) $((20 + 10#$n)) >>"$WORK/show/show.toml"
-  printf 'transition = "crossfade"\n' >>"$WORK/show/show.toml"
+  printf 'transition = "crossfade"\ncaption = "Été %s – بحر"\n' "$n" >>"$WORK/show/show.toml"
 done
 SHOW="$WORK/show/show.toml"
 play --show "$SHOW" --start 35.5

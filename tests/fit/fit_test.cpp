@@ -194,11 +194,14 @@ TEST_P(FittedShowTest, EveryPhotoChangesOnATrueBeatAndOnWholeBarsWhereAsked) {
         EXPECT_EQ(show.main.photos.back().end, show.main.end);
         EXPECT_EQ(before % static_cast<size_t>(c.pattern.beatsPerBar), 0u);
         EXPECT_GT(truth.size() - before, 0u);
-        EXPECT_LT(truth.size() - before, static_cast<size_t>(c.pattern.beatsPerBar) + 3);
+        // The slide naming the music (by its file's name) takes two bars at the end.
+        ASSERT_EQ(show.credits.slides.size(), 1u);
+        EXPECT_EQ(show.credits.slides[0].text, "Music: song");
+        EXPECT_LT(truth.size() - before, static_cast<size_t>(3 * c.pattern.beatsPerBar) + 3);
     }
     // Every beat a comment names is that beat of the music, counted from its first downbeat.
     const std::vector<std::pair<std::string, int>> comments = BeatComments(ReadFile(dir + "/show.toml"));
-    EXPECT_EQ(comments.size(), 2 + 1 + 2 * show.main.photos.size());
+    EXPECT_EQ(comments.size(), 2 + 1 + 2 * show.main.photos.size() + show.credits.slides.size());
     for (const auto& [time, number] : comments) {
         MusicTime at;
         ASSERT_TRUE(ParseMusicTime(time, &at));
@@ -386,7 +389,7 @@ TEST_F(FitTest, RunInsideThePhotoFolderTheShowAboveItNamesEachPhoto) {
 // The opening says the folder's name, and each photo the words its EXIF
 // data gives it; what a camera writes on its own is no caption.
 TEST_F(FitTest, TheShowOpensOnTheFoldersNameAndCaptionsEachPhotoWithItsDescription) {
-    ASSERT_TRUE(WriteDrumMusic(dir + "/song.wav", {120.0, 0.0, 4, 0.0, 16.0}, "Plage", "Olek"));
+    ASSERT_TRUE(WriteDrumMusic(dir + "/song.wav", {120.0, 0.0, 4, 0.0, 30.0}, "Plage", "Olek"));
     const std::string photos = dir + "/Summer 2007/";
     std::filesystem::create_directories(photos);
     ASSERT_TRUE(WriteSolidPicture(photos + "a.jpg", PhotoColour(1), 16, 16, ExifDescription("Été 2007 – plage")));
