@@ -1,6 +1,8 @@
 #include "scenes/frame_grid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -8,6 +10,8 @@
 #include "gl.h"
 #include "media/music_clock.h"
 #include "scenes/scene_chain.h"
+#include "scenes/scenes.h"
+#include "show/show.h"
 
 bool ParseFrameRate(const std::string& text, FrameRate* rate) {
     long long frames = 0;
@@ -80,14 +84,46 @@ int64_t FramesBefore(MusicTime time, FrameRate rate) {
     return frame;
 }
 
+namespace {
+
+bool operator==(const SceneState& a, const SceneState& b) {
+    return a.openingLogoLatch == b.openingLogoLatch && a.logoRising == b.logoRising &&
+           a.logoFrozenClock == b.logoFrozenClock && a.mainSectionLatch == b.mainSectionLatch &&
+           a.creditsLatch == b.creditsLatch;
+}
+
+// The first frame after frame n at which a scene may change its state: the
+// scenes compare the music's moment only with the logo's freeze and the
+// three ends, so between two of those a frame that changed nothing is
+// followed by frames that change nothing.
+int64_t NextChangeAfter(int64_t n, FrameRate rate) {
+    const MusicTime now = FramePosition(n, rate);
+    int64_t next = INT64_MAX;
+    for (MusicTime moment : {CurrentShow().logo.freeze, OpeningLogoEnd, MainSectionEnd, CreditsEnd}) {
+        if (moment > now) {
+            next = std::min(next, FramesBefore(moment, rate));
+        }
+    }
+    return std::max(next, n + 1);
+}
+
+}  // namespace
+
 bool SkipFrames(int64_t first, int64_t end, FrameRate rate) {
-    // The scenes run as usual, but nothing they draw reaches a pixel.
+    // The scenes run as usual, but nothing they draw reaches a pixel; frames
+    // that cannot change their state are passed over, so that a jump costs
+    // the same to any moment.
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 0, 0);
     bool running = true;
-    for (int64_t n = first; n < end && running; ++n) {
+    for (int64_t n = first; n < end && running;) {
+        const SceneState before = SaveSceneState();
         SetMusicClock(FramePosition(n, rate));
         running = RunSceneChain();
+        n = SaveSceneState() == before ? NextChangeAfter(n, rate) : n + 1;
+    }
+    if (running && end > first) {
+        SetMusicClock(FramePosition(end - 1, rate));
     }
     glDisable(GL_SCISSOR_TEST);
     return running;
