@@ -20,6 +20,7 @@
 #include "show/show.h"
 #include "show/show_check.h"
 #include "pictures/texture_set.h"
+#include "scenes/show_words.h"
 
 namespace {
 
@@ -218,6 +219,8 @@ private:
             }
         }
         SetCurrentShow(show);
+        // Laid out again when next drawn: the font may be another, or edited.
+        ForgetWords();
         PictureTextures = textures;
         PictureAspects = aspects;
         PictureTransparency = transparency;
