@@ -29,18 +29,6 @@ const auto LookEvery = std::chrono::milliseconds(250);
 // may come in more than one write.
 const auto SettleFor = std::chrono::milliseconds(100);
 
-// The show file and every file a show names, as they are now.
-FileStamps StampsOf(const std::string& file, const Show& show) {
-    FileStamps stamps;
-    stamps[file] = StampOfFile(file);
-    stamps[MusicFilePath(show)] = StampOfFile(MusicFilePath(show));
-    for (size_t i = 0; i < show.pictures.size(); ++i) {
-        const std::string path = PicturePath(show, static_cast<int>(i));
-        stamps[path] = StampOfFile(path);
-    }
-    return stamps;
-}
-
 bool Changed(const FileStamps& stamps) {
     for (const auto& [path, stamp] : stamps) {
         if (StampOfFile(path) != stamp) {
@@ -59,7 +47,7 @@ public:
     ShowWatch(std::string showFile, int height) : file(std::move(showFile)), pictureHeight(height) {
         // As the show was first read: an edit made since is seen at the
         // first look.
-        applied = ShowStampsInUse.empty() ? StampsOf(file, CurrentShow()) : ShowStampsInUse;
+        applied = ShowStampsInUse;
         watched = applied;
         thread = std::thread([this] { Watch(); });
     }

@@ -15,6 +15,8 @@
 #include <windows.h>
 #endif
 
+#include "base/utf8.h"
+
 namespace {
 
 // ---- Fonts --------------------------------------------------------------
@@ -80,24 +82,6 @@ bool Readable(const std::string& path) {
 }
 
 // ---- Characters ---------------------------------------------------------
-
-std::u32string Decode(const std::string& utf8) {
-    std::u32string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-        char32_t code = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        bool good = extra >= 0 && i + static_cast<size_t>(extra) < utf8.size();
-        for (int k = 1; good && k <= extra; ++k) {
-            const unsigned char next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-            good = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        out.push_back(good ? code : 0xFFFD);
-        i += good ? static_cast<size_t>(extra) + 1 : 1;
-    }
-    return out;
-}
 
 std::string Encode(char32_t c) {
     std::string out;
@@ -406,7 +390,7 @@ std::vector<char32_t> CharactersNotIn(const std::string& utf8, const std::string
     if (!face) {
         return missing;
     }
-    for (char32_t c : Decode(utf8)) {
+    for (char32_t c : DecodeUtf8(utf8)) {
         if (c != '\n' && !IsSpace(c) && FT_Get_Char_Index(face->face, c) == 0 &&
             std::find(missing.begin(), missing.end(), c) == missing.end()) {
             missing.push_back(c);
@@ -423,7 +407,7 @@ std::string NameOfCharacter(char32_t c) {
 
 TextPicture DrawText(const std::string& utf8, const std::string& fontFile, const TextLayout& layout) {
     TextPicture picture;
-    const std::u32string text = Decode(utf8);
+    const std::u32string text = DecodeUtf8(utf8);
     if (text.empty() || layout.size < 1.0f || layout.maxWidth < 8 || layout.maxHeight < 8) {
         return picture;
     }
