@@ -13,6 +13,7 @@
 #include "app/preview.h"
 #include "app/render_window.h"
 #include "base/log.h"
+#include "base/steady_seconds.h"
 #include "gl.h"
 #include "media/music.h"
 #include "pictures/picture_loader.h"
@@ -154,6 +155,7 @@ private:
     // size on screen and texture are as before are kept, the others decoded
     // again in the background.
     void Replace(const Show& show, const FileStamps& stamps) {
+        const double began = SteadySeconds();
         const Show& old = CurrentShow();
         std::map<std::string, int> oldIndex;
         for (size_t j = 0; j < old.pictures.size(); ++j) {
@@ -195,7 +197,8 @@ private:
                                   newStamp == stamps.end() || oldStamp->second != newStamp->second;
         const MusicTime at = PreviewPosition();
 
-        StopPictureDecoding();
+        // Pictures of the old show still being decoded are dropped, not waited for.
+        CancelPictureDecoding();
         for (size_t j = 0; j < old.pictures.size(); ++j) {
             GLuint texture = PictureTexture(static_cast<int>(j));
             if (!used[j] && texture != 0) {
@@ -226,6 +229,8 @@ private:
         LogNote(file + " read again: " + std::to_string(decoded) + " picture" + (decoded == 1 ? "" : "s") +
                 " to decode" + (musicChanged ? ", the music started again" : ""));
         GoToMoment(at, "the show read again");
+        LogDetail("the show was replaced in " + std::to_string(static_cast<int>((SteadySeconds() - began) * 1000)) +
+                  " ms, its pictures decoding meanwhile");
     }
 
     const std::string file;

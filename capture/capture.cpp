@@ -351,11 +351,12 @@ int RunCapture(const CaptureOptions& options, CaptureStats* stats) {
     const int pictureHeight = CentredPicture(renderWidth, renderHeight).height;
     std::vector<MusicTime> moments;  // none: every picture before the first frame
     if (options.mode == CaptureOptions::Still) {
-        // Those due by the still's moment before it, those after never.
+        // Those shown at the still's moment before it, the others never.
         const MusicTime still = FramePosition(stillFrame, options.fps);
-        moments = FirstMoments(CurrentShow());
-        for (MusicTime& moment : moments) {
-            moment = moment <= still ? MusicTime{} : moment;
+        const std::vector<bool> shown = PicturesShownNear(CurrentShow(), still);
+        moments.assign(shown.size(), still + MusicTime::Bytes(4));
+        for (size_t i = 0; i < shown.size(); ++i) {
+            moments[i] = shown[i] ? MusicTime{} : moments[i];
         }
         StartPictureDecoding(pictureHeight, moments);
         DecodeNoFurtherThan(still);

@@ -21,6 +21,8 @@
 
 namespace {
 
+PictureDecodeFunction DecodeFunction = DecodePicture;
+
 // Frames come first: a thread that decodes during the show yields to them.
 void LowerThisThreadsPriority() {
 #ifdef _WIN32
@@ -56,15 +58,24 @@ public:
     }
 
     ~PictureDecoding() {
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            stopping = true;
-            changed.notify_all();
-        }
+        Cancel();
         for (std::thread& worker : workers) {
             worker.join();
         }
     }
+
+    // No further picture is started, and what was decoded is let go; a
+    // picture being decoded finishes on its own, unseen.
+    void Cancel() {
+        std::lock_guard<std::mutex> guard(lock);
+        stopping = true;
+        for (Slot& slot : slots) {
+            slot.picture = DecodedPicture{};
+        }
+        changed.notify_all();
+    }
+
+    bool Finished() const { return exited == static_cast<int>(workers.size()); }
 
     MusicTime Moment(int i) const { return i >= 0 && i < count ? moments[i] : MusicTime{}; }
 
@@ -121,7 +132,7 @@ private:
     };
 
     void Check(int i) {
-        std::string problem = StopSignal() != 0 ? "" : CheckPictureFile(paths[i]);
+        std::string problem = StopSignal() != 0 || stopping ? "" : CheckPictureFile(paths[i]);
         std::lock_guard<std::mutex> guard(lock);
         slots[i].checked = true;
         slots[i].problem = std::move(problem);
@@ -132,10 +143,13 @@ private:
         // A file that failed its check, or a program told to stop, gets
         // nothing decoded: its problem has been told, or nothing is to be said.
         DecodedPicture picture;
-        if (StopSignal() == 0 && Problem(i).empty()) {
-            picture = DecodePicture(paths[i], areas[i]);
+        if (StopSignal() == 0 && !stopping && Problem(i).empty()) {
+            picture = decode(paths[i], areas[i]);
         }
         std::lock_guard<std::mutex> guard(lock);
+        if (stopping) {
+            picture = DecodedPicture{};  // cancelled: nobody takes it
+        }
         slots[i].picture = std::move(picture);
         slots[i].done = true;
         changed.notify_all();
@@ -165,6 +179,11 @@ private:
     }
 
     void Work(int index) {
+        WorkUntilDone(index);
+        ++exited;
+    }
+
+    void WorkUntilDone(int index) {
         // Every header first: what cannot be shown is known at start-up.
         for (int i = nextCheck++; i < count; i = nextCheck++) {
             if (!slots[i].checked) {
@@ -190,6 +209,7 @@ private:
         }
     }
 
+    const PictureDecodeFunction decode = DecodeFunction;
     const int height;
     const int count;
     std::vector<std::string> paths;
@@ -200,6 +220,7 @@ private:
     std::atomic<bool> stopping{false};
     std::atomic<bool> background{false};
     std::atomic<int> allowedWorkers{0};
+    std::atomic<int> exited{0};
     std::mutex lock;
     std::condition_variable changed;
     std::vector<Slot> slots;
@@ -208,10 +229,23 @@ private:
 };
 
 std::unique_ptr<PictureDecoding> Decoding;
+// Cancelled decodings whose workers may still be finishing a picture.
+std::vector<std::unique_ptr<PictureDecoding>> Cancelled;
+
+void ForgetFinishedDecodings() {
+    Cancelled.erase(std::remove_if(Cancelled.begin(), Cancelled.end(),
+                                   [](const std::unique_ptr<PictureDecoding>& d) { return d->Finished(); }),
+                    Cancelled.end());
+}
 
 }  // namespace
 
+void UsePictureDecoder(PictureDecodeFunction decode) {
+    DecodeFunction = decode ? decode : DecodePicture;
+}
+
 void StartPictureDecoding(int pictureHeight, const std::vector<MusicTime>& moments, const std::vector<bool>& kept) {
+    ForgetFinishedDecodings();
     if (!Decoding) {
         Decoding = std::make_unique<PictureDecoding>(pictureHeight, moments, kept);
     }
@@ -245,6 +279,20 @@ void DecodeNoFurtherThan(MusicTime last) {
     }
 }
 
+void CancelPictureDecoding() {
+    if (Decoding) {
+        Decoding->Cancel();
+        Cancelled.push_back(std::move(Decoding));
+    }
+    ForgetFinishedDecodings();
+}
+
+bool PictureDecodingFinishing() {
+    ForgetFinishedDecodings();
+    return !Cancelled.empty();
+}
+
 void StopPictureDecoding() {
     Decoding.reset();
+    Cancelled.clear();
 }

@@ -39,3 +39,14 @@ void DecodeNoFurtherThan(MusicTime last);
 
 // Waits for the workers and forgets what was not taken.
 void StopPictureDecoding();
+// Forgets what was not taken without waiting: no further picture is started,
+// and one being decoded is dropped when it is done, so a new show's decoding
+// can start at once. StopPictureDecoding waits for those too.
+void CancelPictureDecoding();
+// Whether cancelled decoding still has a picture in hand.
+bool PictureDecodingFinishing();
+
+// What decodes each file (DecodePicture unless a test puts its own here;
+// nullptr puts it back); taken by each StartPictureDecoding.
+using PictureDecodeFunction = DecodedPicture (*)(const std::string& path, ScreenArea area);
+void UsePictureDecoder(PictureDecodeFunction decode);

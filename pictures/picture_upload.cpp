@@ -178,14 +178,16 @@ void UploadStartPictures() {
 
 namespace {
 
-// Every picture due by `position` uploaded whole; `tell` names those that
-// made the frame wait.
+// Every picture due by `position` and shown there uploaded whole; `tell`
+// names those that made the frame wait. One due but no longer shown (after a
+// jump, or a show read again) follows between frames like those to come.
 void UploadDue(MusicTime position, bool tell) {
+    const std::vector<bool> shown = PicturesShownNear(CurrentShow(), position);
     for (int i : NeedOrder) {
         if (PictureMoment(i) > position) {
             break;
         }
-        if (Settled[i]) {
+        if (Settled[i] || !shown[static_cast<size_t>(i)]) {
             continue;
         }
         const double start = Now();

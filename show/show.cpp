@@ -69,6 +69,37 @@ std::vector<MusicTime> FirstMoments(const Show& show) {
     return moments;
 }
 
+std::vector<bool> PicturesShownNear(const Show& show, MusicTime p) {
+    // Wide enough for a scene that ends a frame late or a clock a little
+    // ahead; a picture more is only decoded a little earlier.
+    const MusicTime margin = MusicTime::Seconds(1.0);
+    std::vector<bool> shown(show.pictures.size(), false);
+    const auto span = [&](int picture, MusicTime from, MusicTime to) {
+        if (picture != NoPicture && from - margin <= p && p < to + margin) {
+            shown[static_cast<size_t>(picture)] = true;
+        }
+    };
+    span(show.logo.picture, MusicTime{}, show.logo.end);
+    span(show.main.background, show.logo.end, show.main.end);
+    span(show.main.lyrics, show.logo.end, show.main.end);
+    // A row is mixed with the next one for half of that one's transition.
+    MusicTime longestHalf;
+    for (const PhotoRow& row : show.main.photos) {
+        if (row.transition != Transition::Cut) {
+            longestHalf = std::max(longestHalf, MusicTime::Seconds(row.transitionSeconds / 2.0));
+        }
+    }
+    for (const PhotoRow& row : show.main.photos) {
+        const MusicTime lead =
+            row.transition == Transition::Cut ? MusicTime{} : MusicTime::Seconds(row.transitionSeconds / 2.0);
+        span(row.picture, row.start - lead, row.end + longestHalf);
+    }
+    for (const Slide& slide : show.credits.slides) {
+        span(slide.picture, slide.start, slide.end);
+    }
+    return shown;
+}
+
 std::vector<int> OrderOfNeed(const std::vector<MusicTime>& moments) {
     std::vector<int> order(moments.size());
     std::iota(order.begin(), order.end(), 0);

@@ -93,7 +93,7 @@ struct PhotoRow {
     float transitionSeconds = 0.5f;
     Transparency transparency = Transparency::Test;
     // Words drawn over the lower part of the frame while it shows.
-    std::string caption;
+    std::string caption{};
 };
 
 struct Slide {
@@ -101,7 +101,7 @@ struct Slide {
     MusicTime end;    // exclusive
     int picture;
     // Words drawn in the middle of the frame (over the picture, if any).
-    std::string text;
+    std::string text{};
 };
 
 struct Show {
@@ -124,7 +124,7 @@ struct Show {
         float riseOffset;
         // Words that rise with the logo (or alone) and come to rest in the
         // middle of the frame.
-        std::string title;
+        std::string title{};
     } logo;
 
     struct MainPart {
@@ -171,6 +171,10 @@ std::string FontFilePath(const Show& show);
 // main section for its background and lyrics, at the start of its first span
 // for the photographs and the credits.
 std::vector<MusicTime> FirstMoments(const Show& show);
+
+// Which pictures the scenes may draw within a second of `p`: what a jump
+// there must have before its first frame (the rest can follow).
+std::vector<bool> PicturesShownNear(const Show& show, MusicTime p);
 
 // The pictures' indices in the order they are first needed by those moments;
 // at the same moment, in the show's order.

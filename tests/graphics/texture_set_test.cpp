@@ -174,19 +174,52 @@ TEST_F(TextureSetTest, OnlyTheOpeningPictureIsUploadedAtStartTheRestFollowBetwee
 
 TEST_F(TextureSetTest, APictureNotReadyAtItsMomentIsWaitedForAndNamed) {
     UseSampleMedia();
-    StartPictureDecoding(600, LaterMoments(1000));
+    const std::vector<MusicTime> moments = FirstMoments(CurrentShow());
+    StartPictureDecoding(600, moments);
     ASSERT_TRUE(Open());
-    ASSERT_EQ(NerdTexture(), 0u);
+    const std::vector<PhotoRow>& rows = CurrentShow().main.photos;
+    // A photo on screen for seconds around `at`.
+    const auto shownAround = [&](int picture, MusicTime at) {
+        for (const PhotoRow& row : rows) {
+            if (row.picture == picture && row.start - MusicTime::Seconds(2.0) <= at &&
+                at < row.end + MusicTime::Seconds(2.0)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The first photo shown for the first time at a moment when another,
+    // shown before, is off the screen: due, but not needed by that frame.
+    int first = -1;
+    int earlier = -1;
+    for (size_t r = 0; r < rows.size() && first < 0; ++r) {
+        const MusicTime at = rows[r].start;
+        if (moments[static_cast<size_t>(rows[r].picture)] != at) {
+            continue;
+        }
+        for (size_t q = 0; q < r && first < 0; ++q) {
+            if (!shownAround(rows[q].picture, at)) {
+                first = rows[r].picture;
+                earlier = rows[q].picture;
+            }
+        }
+    }
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(PictureTexture(first), 0u);
+    const MusicTime at = moments[static_cast<size_t>(first)];
     testing::internal::CaptureStderr();
-    // A frame at 11500 bytes may show every picture due by then: the ten after the logo, Nerd the last of them.
-    UploadPictures(MusicTime::Bytes(11500));
+    UploadPictures(at);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(NerdTexture(), 0u);
-    EXPECT_TRUE(glIsTexture(NerdTexture()));
-    EXPECT_NE(err.find("data/Nerd.jpg: not ready when first shown, at 0.1 s of music; that frame waited "),
+    EXPECT_NE(PictureTexture(first), 0u);
+    EXPECT_TRUE(glIsTexture(PictureTexture(first)));
+    char when[32];
+    std::snprintf(when, sizeof when, "%.1f", at.seconds());
+    EXPECT_NE(err.find(PathOf(first) + ": not ready when first shown, at " + when + " s of music; that frame waited "),
               std::string::npos)
         << err;
-    EXPECT_EQ(err.find("data/Lyrics.png"), std::string::npos) << "due only later: " << err;
+    // What that frame does not show is left to follow between frames.
+    EXPECT_EQ(err.find(PathOf(earlier)), std::string::npos) << "no longer shown: " << err;
+    EXPECT_EQ(PictureTexture(earlier), 0u);
 }
 
 TEST_F(TextureSetTest, AMissingPictureIsNamedAndTheRestLoad) {

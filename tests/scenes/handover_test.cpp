@@ -2,7 +2,10 @@
 // hand-overs: no frame is left empty, each runs once, and the chain runs dry
 // one frame after the credits end.
 #include "palette.h"
+#include "scenes/photo_looks.h"
 #include "scenes/scene_chain.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -109,6 +112,42 @@ TEST(FirstMoments, OfAPhotoThatFadesInAreHalfItsTransitionBeforeItsRow) {
     EXPECT_EQ(FirstMoments(show)[static_cast<size_t>(nerd.picture)], nerd.start - MusicTime::Seconds(0.5));
     nerd.transition = Transition::Cut;
     EXPECT_EQ(FirstMoments(show)[static_cast<size_t>(nerd.picture)], nerd.start) << "a cut brings nothing in early";
+}
+
+// A jump needs before its first frame every picture the scenes may draw
+// there: each row the photo layer draws, a crossfade's outgoing one past its
+// end included; and nothing long gone or still to come.
+TEST(PicturesShownNear, HoldEveryRowThePhotoLayerDrawsAndNothingFarAway) {
+    Show show = BuiltInShow();
+    for (size_t i = 0; i < show.main.photos.size(); i += 3) {
+        show.main.photos[i].transition = Transition::Crossfade;
+        show.main.photos[i].transitionSeconds = 3.0f;  // longer than any margin
+    }
+    int drawn = 0;
+    for (MusicTime p = show.logo.end; p < show.main.end; p = p + MusicTime::Seconds(1.0 / 30)) {
+        const std::vector<bool> shown = PicturesShownNear(show, p);
+        const PhotoMoment moment = PhotosAt(show.main.photos, p);
+        for (int row : {moment.outgoing, moment.incoming}) {
+            if (row >= 0) {
+                ++drawn;
+                ASSERT_TRUE(shown[static_cast<size_t>(show.main.photos[static_cast<size_t>(row)].picture)])
+                    << "row " << row << " at " << p.seconds() << " s";
+            }
+        }
+        ASSERT_TRUE(shown[static_cast<size_t>(show.main.lyrics)]);
+        if (p > show.logo.end + MusicTime::Seconds(1.0)) {
+            ASSERT_FALSE(shown[static_cast<size_t>(show.logo.picture)]) << "the logo is over at " << p.seconds() << " s";
+        }
+    }
+    EXPECT_GT(drawn, 1000);
+    const std::vector<bool> atStart = PicturesShownNear(show, MusicTime{});
+    EXPECT_TRUE(atStart[static_cast<size_t>(show.logo.picture)]);
+    EXPECT_EQ(std::count(atStart.begin(), atStart.end(), true), 1) << "nothing but the logo in its first second";
+    const std::vector<bool> atEnd = PicturesShownNear(show, show.credits.end);
+    for (size_t i = 0; i < atEnd.size(); ++i) {
+        const bool lastSlide = static_cast<int>(i) == show.credits.slides.back().picture;
+        EXPECT_EQ(atEnd[i], lastSlide) << show.pictures[i].file;
+    }
 }
 
 }  // namespace
