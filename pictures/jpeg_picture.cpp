@@ -10,6 +10,49 @@ namespace {
 // and a damaged header must not decide what is allocated.
 const int64_t MaxClaimedPixels = 512ll * 1024 * 1024;
 const int64_t MaxDecodedPixels = 64ll * 1024 * 1024;
+// A progressive JPEG keeps every coefficient of the whole picture while its
+// scans arrive, however small it is decoded: beyond this it is refused, so
+// that one photo cannot take the memory of the machine (a 50-megapixel
+// camera's 4:2:0 picture needs 143 MB).
+const int64_t MaxCoefficientBytes = 256ll * 1024 * 1024;
+
+// Whether the frame header is a progressive one (SOF2, SOF6, SOF10, SOF14),
+// found by walking the segments before it.
+bool IsProgressive(std::string_view bytes) {
+    const auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    size_t i = 2;  // after the start of image
+    while (i + 4 <= bytes.size() && at(i) == 0xFF) {
+        const uint8_t marker = at(i + 1);
+        if (marker == 0xFF) {
+            ++i;  // fill byte
+            continue;
+        }
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+        }
+        i += 2 + (static_cast<size_t>(at(i + 2)) << 8 | at(i + 3));
+    }
+    return false;
+}
+
+// What the decoder holds for a progressive picture: 64 coefficients of two
+// bytes for each 8 x 8 block of every component, the colour ones as sampled.
+int64_t CoefficientBytes(int width, int height, int subsampling, int colourspace) {
+    const int64_t blocks = ((width + 7) / 8) * static_cast<int64_t>((height + 7) / 8);
+    double planes = 3.0;  // unknown sampling: counted whole
+    switch (subsampling) {
+    case TJSAMP_GRAY: planes = 1.0; break;
+    case TJSAMP_422:
+    case TJSAMP_440: planes = 2.0; break;
+    case TJSAMP_420:
+    case TJSAMP_411: planes = 1.5; break;
+    default: break;
+    }
+    if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK) {
+        planes = 4.0;
+    }
+    return static_cast<int64_t>(static_cast<double>(blocks) * 128.0 * planes);
+}
 
 struct TurboJpeg {
     tjhandle handle = tjInitDecompress();
@@ -62,6 +105,14 @@ bool ReadHeader(TurboJpeg& jpeg, std::string_view bytes, int* width, int* height
     }
     if (static_cast<int64_t>(*width) * *height > MaxClaimedPixels) {
         *problem = std::to_string(*width) + " x " + std::to_string(*height) + " pixels is more than a picture may have";
+        return false;
+    }
+    const int64_t held = CoefficientBytes(*width, *height, subsampling, *colourspace);
+    if (held > MaxCoefficientBytes && IsProgressive(bytes)) {
+        *problem = "a progressive JPEG of " + std::to_string(*width) + " x " + std::to_string(*height) + " pixels needs " +
+                   std::to_string(held / (1024 * 1024)) + " MB to decode, more than " +
+                   std::to_string(MaxCoefficientBytes / (1024 * 1024)) +
+                   " MB; save it as a baseline (not progressive) JPEG, or smaller";
         return false;
     }
     return true;

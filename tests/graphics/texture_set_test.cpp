@@ -669,4 +669,55 @@ TEST_F(TextureSetTest, AJpegClaimingAbsurdDimensionsIsLeftOutBeforeAnythingIsDec
     EXPECT_EQ(NerdTexture(), 0u);
 }
 
+struct ProgressiveCase {
+    const char* name;
+    const char* interlace;  // ImageMagick's word for progressive or not
+    const char* marker;     // the frame header it writes
+    int width, height;
+    const char* message;    // "" when the picture is decoded as far as it goes
+};
+
+class ProgressiveJpegTest : public GlWindowTest, public ::testing::WithParamInterface<ProgressiveCase> {};
+
+// A progressive JPEG holds the coefficients of its whole picture while it
+// decodes, however small it is drawn: past a bound it is refused from its
+// header, before anything is allocated; a baseline one of the same size is
+// decoded scaled, row by row.
+TEST_P(ProgressiveJpegTest, TooLargeToDecodeIsRefusedFromItsHeader) {
+    const ProgressiveCase& c = GetParam();
+    UseSampleMedia("Nerd.jpg");
+    ASSERT_EQ(std::system(("convert -size 64x64 xc:red -sampling-factor 4:2:0 -interlace " + std::string(c.interlace) +
+                           " " + dir + "/small.jpg").c_str()),
+              0);
+    std::string bytes = ReadFile(dir + "/small.jpg");
+    const size_t frame = bytes.find(c.marker);
+    ASSERT_NE(frame, std::string::npos);
+    bytes[frame + 5] = static_cast<char>(c.height >> 8);
+    bytes[frame + 6] = static_cast<char>(c.height & 0xFF);
+    bytes[frame + 7] = static_cast<char>(c.width >> 8);
+    bytes[frame + 8] = static_cast<char>(c.width & 0xFF);
+    WriteFile("data/Nerd.jpg", bytes);
+    EXPECT_EQ(CheckPictureFile("data/Nerd.jpg"), c.message);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Open());
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (*c.message != '\0') {
+        EXPECT_EQ(err, "dwip-this: data/Nerd.jpg: " + std::string(c.message) + "; not shown\n");
+        EXPECT_EQ(NerdTexture(), 0u);
+    } else {
+        EXPECT_EQ(err.find("progressive"), std::string::npos) << err;
+        EXPECT_NE(NerdTexture(), 0u) << "decoded as far as it goes: " << err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ProgressiveJpegTest,
+    ::testing::Values(
+        ProgressiveCase{"progressive_108_megapixels", "JPEG", "\xFF\xC2", 12000, 9000,
+                        "a progressive JPEG of 12000 x 9000 pixels needs 308 MB to decode, more than 256 MB; save it "
+                        "as a baseline (not progressive) JPEG, or smaller"},
+        ProgressiveCase{"progressive_48_megapixels", "JPEG", "\xFF\xC2", 8000, 6000, ""},
+        ProgressiveCase{"baseline_108_megapixels", "None", "\xFF\xC0", 12000, 9000, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
