@@ -6,11 +6,15 @@
 namespace {
 // An output's report is good for this long if the next one is late.
 const double ReportReachSeconds = 0.1;
-// How far a report may run ahead of the time that passed: more than a
-// device's drift, a server's timing correction or a new stream that starts
-// sooner than its nominal latency (60 ms), far less than a catching-up
-// server's jump.
+// How far reports may run ahead of the time that passed: more than a
+// server's timing correction or a new stream that starts sooner than its
+// nominal latency (60 ms), far less than a catching-up server's jump. It is
+// counted over all reports, not each alone: a server catching up in many
+// small steps would otherwise carry the clock ahead a little at each.
 const double AheadSeconds = 0.1;
+// What was taken of that is given back as time passes: twice the drift of
+// the worst sound card's clock against the system's.
+const double AheadReturnedPerSecond = 0.002;
 }  // namespace
 
 PlayClock::PlayClock(double rate, double latencyFrames) : rate(rate), latency(latencyFrames) {}
@@ -24,6 +28,7 @@ void PlayClock::Anchor(double now, double frame, double reach) {
 
 void PlayClock::Restart(double heard, double handedFrom, double now) {
     handed = handedFrom;
+    ahead = 0.0;
     lastHeard = heard;
     if (freeRunning) {
         Anchor(now, heard, HUGE_VAL);
@@ -39,14 +44,21 @@ void PlayClock::Handed(double now, int64_t musicFrames, int64_t bufferFrames) {
     const double before = handed;
     handed += static_cast<double>(musicFrames);
     freeRunning = false;
+    ahead = 0.0;
     // What was handed now starts playing once the device has played out what
     // it already holds; until the next buffer the clock may run one buffer on.
     Anchor(now, before - latency, std::min(handed, before - latency + static_cast<double>(bufferFrames)));
 }
 
 bool PlayClock::Report(double now, double frame) {
-    if (anchored && frame > anchorFrame + (now - anchorTime + AheadSeconds) * rate) {
-        return false;
+    if (anchored) {
+        const double passed = now - anchorTime;
+        const double lead = std::max(0.0, ahead - passed * AheadReturnedPerSecond);
+        const double gain = (frame - anchorFrame) / rate - passed;
+        if (lead + gain > AheadSeconds) {
+            return false;
+        }
+        ahead = std::max(0.0, lead + gain);
     }
     freeRunning = false;
     Anchor(now, frame, frame + rate * ReportReachSeconds);

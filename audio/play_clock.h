@@ -23,8 +23,9 @@ public:
     void Count(int64_t musicFrames) { handed += static_cast<double>(musicFrames); }
     // An output that knows what it plays says `frame` is heard at `now`.
     // False, and nothing changes, when that is further on than the time
-    // since the clock's last anchor allows (an output that played faster
-    // than real time, as a server catching up after a stall does).
+    // since the clock's last anchor allows, together with how far earlier
+    // reports ran ahead (an output that played faster than real time, as a
+    // server catching up after a stall does, at once or in small steps).
     bool Report(double now, double frame);
     // No output any more: the clock runs on in real time from the last frame
     // handed or reported (from where it stands, if none), without limit,
@@ -50,4 +51,5 @@ private:
     bool anchored = false;
     bool freeRunning = false;
     double lastHeard = 0.0;
+    double ahead = 0.0;  // seconds the accepted reports ran ahead of the time that passed
 };

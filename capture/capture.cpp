@@ -349,19 +349,18 @@ int RunCapture(const CaptureOptions& options, CaptureStats* stats) {
     // while the rendering context is made; a still early in the show does
     // not wait for the photos that come after it.
     const int pictureHeight = CentredPicture(renderWidth, renderHeight).height;
-    std::vector<MusicTime> moments;  // none: every picture before the first frame
     if (options.mode == CaptureOptions::Still) {
         // Those shown at the still's moment before it, the others never.
         const MusicTime still = FramePosition(stillFrame, options.fps);
         const std::vector<bool> shown = PicturesShownNear(CurrentShow(), still);
-        moments.assign(shown.size(), still + MusicTime::Bytes(4));
+        std::vector<MusicTime> moments(shown.size(), still + MusicTime::Bytes(4));
         for (size_t i = 0; i < shown.size(); ++i) {
             moments[i] = shown[i] ? MusicTime{} : moments[i];
         }
         StartPictureDecoding(pictureHeight, moments);
         DecodeNoFurtherThan(still);
     } else {
-        StartPictureDecoding(pictureHeight, moments);
+        StartPictureDecoding(pictureHeight);  // every picture before the first frame
     }
     Session session;
     if (!session.StartGraphics(renderWidth, renderHeight, pictureHeight, &problem)) {

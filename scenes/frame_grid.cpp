@@ -86,12 +86,6 @@ int64_t FramesBefore(MusicTime time, FrameRate rate) {
 
 namespace {
 
-bool operator==(const SceneState& a, const SceneState& b) {
-    return a.openingLogoLatch == b.openingLogoLatch && a.logoRising == b.logoRising &&
-           a.logoFrozenClock == b.logoFrozenClock && a.mainSectionLatch == b.mainSectionLatch &&
-           a.creditsLatch == b.creditsLatch;
-}
-
 // The first frame after frame n at which a scene may change its state: the
 // scenes compare the music's moment only with the logo's freeze and the
 // three ends, so between two of those a frame that changed nothing is

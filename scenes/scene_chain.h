@@ -23,5 +23,10 @@ struct SceneState {
     bool mainSectionLatch;
     bool creditsLatch;
 };
+inline bool operator==(const SceneState& a, const SceneState& b) {
+    return a.openingLogoLatch == b.openingLogoLatch && a.logoRising == b.logoRising &&
+           a.logoFrozenClock == b.logoFrozenClock && a.mainSectionLatch == b.mainSectionLatch &&
+           a.creditsLatch == b.creditsLatch;
+}
 SceneState SaveSceneState();
 void RestoreSceneState(const SceneState& state);

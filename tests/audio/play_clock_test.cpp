@@ -107,4 +107,26 @@ TEST(PlayClock, AReportFurtherOnThanTheTimeThatPassedIsRefused) {
     EXPECT_NEAR(clock.Heard(1.5), 850.0, 1e-6) << "on in real time from the last report it took";
 }
 
+// The same run of the clock in small steps: each a little ahead of the time
+// that passed, together far ahead. The clock takes the first steps and keeps
+// its course once they add up to a tenth of a second; what was taken is given
+// back slowly.
+TEST(PlayClock, ReportsThatRunAheadInSmallStepsAreRefusedOnceTheyAddUp) {
+    PlayClock clock(1000.0, 0.0);
+    ASSERT_TRUE(clock.Report(1.0, 1000.0));
+    int taken = 0;
+    double at = 1.0;
+    double frame = 1000.0;
+    for (int i = 0; i < 20; ++i) {
+        at += 0.05;
+        frame += 80.0;  // 30 ms further than the 50 ms that passed
+        taken += clock.Report(at, frame) ? 1 : 0;
+    }
+    EXPECT_EQ(taken, 3);
+    EXPECT_LE(clock.Heard(at), 1000.0 + (at - 1.0) * 1000.0 + 100.0 + 1e-6) << "never a tenth of a second ahead";
+    // A minute on, the lead of those three (90 ms) is given back: a report
+    // 90 ms ahead of the line from the last one taken (1.15 s, frame 1240) is taken.
+    EXPECT_TRUE(clock.Report(61.0, 1240.0 + (61.0 - 1.15) * 1000.0 + 90.0));
+}
+
 }  // namespace

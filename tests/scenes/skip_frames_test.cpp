@@ -8,12 +8,6 @@ namespace {
 
 class SkipFramesTest : public SceneTest {};
 
-bool Same(const SceneState& a, const SceneState& b) {
-    return a.openingLogoLatch == b.openingLogoLatch && a.logoRising == b.logoRising &&
-           a.logoFrozenClock == b.logoFrozenClock && a.mainSectionLatch == b.mainSectionLatch &&
-           a.creditsLatch == b.creditsLatch;
-}
-
 // The built-in show, and shows whose moments fall together or between frames.
 TEST_F(SkipFramesTest, LeavesTheScenesAsPlayingEveryFrameWould) {
     std::vector<Show> shows{BuiltInShow()};
@@ -49,7 +43,7 @@ TEST_F(SkipFramesTest, LeavesTheScenesAsPlayingEveryFrameWould) {
                 ResetPresentation();
                 const bool ran = SkipFrames(0, target, rate);
                 const size_t t = static_cast<size_t>(target);
-                EXPECT_TRUE(Same(SaveSceneState(), before[t])) << "show " << s << ", frame " << target;
+                EXPECT_TRUE(SaveSceneState() == before[t]) << "show " << s << ", frame " << target;
                 EXPECT_EQ(ran, running[t]) << "show " << s << ", frame " << target;
                 if (ran && target > 0) {
                     EXPECT_EQ(MusicNow, FramePosition(target - 1, rate)) << "the clock at the frame before";
