@@ -6,15 +6,15 @@
 namespace {
 // An output's report is good for this long if the next one is late.
 const double ReportReachSeconds = 0.1;
-// How far reports may run ahead of the time that passed: more than a
-// server's timing correction or a new stream that starts sooner than its
-// nominal latency (60 ms), far less than a catching-up server's jump. It is
-// counted over all reports, not each alone: a server catching up in many
-// small steps would otherwise carry the clock ahead a little at each.
-const double AheadSeconds = 0.1;
-// What was taken of that is given back as time passes: twice the drift of
-// the worst sound card's clock against the system's.
-const double AheadReturnedPerSecond = 0.002;
+// How far reports may run ahead of the time that passed: a new stream that
+// starts sooner than its nominal latency (60 ms), far less than a
+// catching-up server's jump. It is counted over all reports, not each alone:
+// a server catching up in many small steps would otherwise carry the clock
+// ahead a little at each.
+const double AheadSeconds = 0.06;
+// What was taken of that is given back as time passes: more than a sound
+// card's clock drifts against the system's.
+const double AheadReturnedPerSecond = 0.001;
 }  // namespace
 
 PlayClock::PlayClock(double rate, double latencyFrames) : rate(rate), latency(latencyFrames) {}

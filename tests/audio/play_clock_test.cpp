@@ -100,7 +100,7 @@ TEST(PlayClock, AReportStandsForItsFrameAndRunsOnAtMostAShortWhile) {
 TEST(PlayClock, AReportFurtherOnThanTheTimeThatPassedIsRefused) {
     PlayClock clock(1000.0, 0.0);
     EXPECT_TRUE(clock.Report(1.0, 300.0));
-    EXPECT_TRUE(clock.Report(1.1, 450.0)) << "a little ahead is a device's drift or its latency";
+    EXPECT_TRUE(clock.Report(1.1, 450.0)) << "a little ahead is a new stream that starts early";
     EXPECT_FALSE(clock.Report(1.2, 2500.0));
     EXPECT_NEAR(clock.Heard(1.2), 550.0, 1e-6);
     clock.FreeRun(1.2);
@@ -109,8 +109,7 @@ TEST(PlayClock, AReportFurtherOnThanTheTimeThatPassedIsRefused) {
 
 // The same run of the clock in small steps: each a little ahead of the time
 // that passed, together far ahead. The clock takes the first steps and keeps
-// its course once they add up to a tenth of a second; what was taken is given
-// back slowly.
+// its course once they add up to 60 ms; what was taken is given back slowly.
 TEST(PlayClock, ReportsThatRunAheadInSmallStepsAreRefusedOnceTheyAddUp) {
     PlayClock clock(1000.0, 0.0);
     ASSERT_TRUE(clock.Report(1.0, 1000.0));
@@ -119,14 +118,14 @@ TEST(PlayClock, ReportsThatRunAheadInSmallStepsAreRefusedOnceTheyAddUp) {
     double frame = 1000.0;
     for (int i = 0; i < 20; ++i) {
         at += 0.05;
-        frame += 80.0;  // 30 ms further than the 50 ms that passed
+        frame += 75.0;  // 25 ms further than the 50 ms that passed
         taken += clock.Report(at, frame) ? 1 : 0;
     }
-    EXPECT_EQ(taken, 3);
-    EXPECT_LE(clock.Heard(at), 1000.0 + (at - 1.0) * 1000.0 + 100.0 + 1e-6) << "never a tenth of a second ahead";
-    // A minute on, the lead of those three (90 ms) is given back: a report
-    // 90 ms ahead of the line from the last one taken (1.15 s, frame 1240) is taken.
-    EXPECT_TRUE(clock.Report(61.0, 1240.0 + (61.0 - 1.15) * 1000.0 + 90.0));
+    EXPECT_EQ(taken, 2);
+    EXPECT_LE(clock.Heard(at), 1000.0 + (at - 1.0) * 1000.0 + 60.0 + 1e-6) << "never 60 ms ahead";
+    // A minute on, the lead of those two (50 ms) is given back: a report
+    // 50 ms ahead of the line from the last one taken (1.1 s, frame 1150) is taken.
+    EXPECT_TRUE(clock.Report(61.0, 1150.0 + (61.0 - 1.1) * 1000.0 + 50.0));
 }
 
 }  // namespace
