@@ -58,6 +58,7 @@ public:
             std::lock_guard<std::mutex> guard(lock);
             stopping = true;
         }
+        cancelReading = true;
         wake.notify_all();
         thread.join();
     }
@@ -120,8 +121,12 @@ private:
                 read = true;
             }
             if (read) {
-                CheckedShow reading = ReadShowSteadily(file);
+                CheckedShow reading =
+                    ReadShowSteadily(file, [this](const std::string& path) { return CheckShowFile(path, cancelReading); });
                 guard.lock();
+                if (reading.cancelled) {
+                    break;
+                }
                 // A reading with problems still watches the good show's files.
                 watched = reading.stamps;
                 for (const auto& [path, stamp] : applied) {
@@ -241,6 +246,7 @@ private:
     std::mutex lock;
     std::condition_variable wake;
     bool stopping = false;
+    std::atomic<bool> cancelReading{false};  // a stop does not wait for a reading to end
     bool asked = false;
     std::optional<CheckedShow> pending;
     std::thread thread;

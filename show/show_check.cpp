@@ -72,7 +72,9 @@ void CheckWords(CheckedShow* checked, std::vector<ShowProblem>* found) {
 }
 
 // Every file `reading` names checked, as the player will open it.
-CheckedShow CheckReading(ShowReading read, const std::string& path) {
+const std::atomic<bool> NeverCancelled{false};
+
+CheckedShow CheckReading(ShowReading read, const std::string& path, const std::atomic<bool>& cancel) {
     CheckedShow checked;
     checked.file = path;
     checked.reading = std::move(read);
@@ -84,6 +86,10 @@ CheckedShow CheckReading(ShowReading read, const std::string& path) {
     std::vector<ShowProblem> found;
     std::string problem;
     const std::string music = MusicFilePath(show);
+    if (cancel) {
+        checked.cancelled = true;
+        return checked;
+    }
     checked.stamps[music] = StampOfFile(music);
     checked.musicSeconds = MeasureMusic(music, &problem);
     if (checked.musicSeconds < 0.0) {
@@ -98,6 +104,10 @@ CheckedShow CheckReading(ShowReading read, const std::string& path) {
         }
     }
     for (size_t i = 0; i < show.pictures.size(); ++i) {
+        if (cancel) {
+            checked.cancelled = true;
+            return checked;
+        }
         const std::string picture = PicturePath(show, static_cast<int>(i));
         checked.stamps.emplace(picture, StampOfFile(picture));
         std::string wrong = CheckPictureFile(picture);
@@ -118,11 +128,15 @@ CheckedShow CheckReading(ShowReading read, const std::string& path) {
 
 }  // namespace
 
-CheckedShow CheckShowFile(const std::string& path) {
+CheckedShow CheckShowFile(const std::string& path, const std::atomic<bool>& cancel) {
     const FileStamp before = StampOfFile(path);
-    CheckedShow checked = CheckReading(ReadShowFile(path), path);
+    CheckedShow checked = CheckReading(ReadShowFile(path), path, cancel);
     checked.stamps[path] = before;
     return checked;
+}
+
+CheckedShow CheckShowFile(const std::string& path) {
+    return CheckShowFile(path, NeverCancelled);
 }
 
 CheckedShow ReadShowSteadily(const std::string& path, const std::function<CheckedShow(const std::string&)>& read,
@@ -133,6 +147,9 @@ CheckedShow ReadShowSteadily(const std::string& path, const std::function<Checke
     CheckedShow checked;
     for (int attempt = 0; attempt < tries; ++attempt) {
         checked = read(path);
+        if (checked.cancelled) {
+            break;
+        }
         bool steady = true;
         for (const auto& [file, before] : checked.stamps) {
             steady = steady && stamp(file) == before;
@@ -145,7 +162,7 @@ CheckedShow ReadShowSteadily(const std::string& path, const std::function<Checke
 }
 
 CheckedShow CheckShowText(const std::string& text, const std::string& path) {
-    return CheckReading(ReadShowText(text, ShowFolder(path)), path);
+    return CheckReading(ReadShowText(text, ShowFolder(path)), path, NeverCancelled);
 }
 
 std::string ShowSummary(const CheckedShow& checked) {

@@ -3,6 +3,7 @@
 // capture and --check share.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,8 @@ struct CheckedShow {
     // Each file read (the show file, the music, every picture) as it stood
     // just before it was read.
     FileStamps stamps;
+    // Given up between two files, as the program stops: incomplete.
+    bool cancelled = false;
     // Every problem as "FILE:LINE:COLUMN: what is wrong".
     std::vector<std::string> Messages() const;
     // What is not wrong but drawn otherwise than written (a character the
@@ -25,6 +28,8 @@ struct CheckedShow {
 
 // Reads the show file at `path` and checks every file it names.
 CheckedShow CheckShowFile(const std::string& path);
+// The same, given up before the next file it names once `cancel` is set.
+CheckedShow CheckShowFile(const std::string& path, const std::atomic<bool>& cancel);
 // The same for `text`, as it would be were it written at `path`.
 CheckedShow CheckShowText(const std::string& text, const std::string& path);
 
@@ -32,9 +37,11 @@ CheckedShow CheckShowText(const std::string& text, const std::string& path);
 // taken before each file was read are taken again after the reading, and
 // the file read again (a few times at most) while they differ. A file still
 // changing after that keeps the stamps from before, so the next look at the
-// files reads it again. `read` and `stamp` are there for the tests.
+// files reads it again. A cancelled reading is not made again. `read` and
+// `stamp` are there for the tests.
 CheckedShow ReadShowSteadily(const std::string& path,
-                             const std::function<CheckedShow(const std::string&)>& read = CheckShowFile,
+                             const std::function<CheckedShow(const std::string&)>& read =
+                                 static_cast<CheckedShow (*)(const std::string&)>(CheckShowFile),
                              const std::function<FileStamp(const std::string&)>& stamp = StampOfFile);
 
 // "N pictures, M photo rows, K slides, ends at m:ss.s; music m:ss.s".

@@ -224,6 +224,34 @@ TEST(ReadShowSteadily, ReadsAgainWhileAFileChangedDuringTheReading) {
     }
 }
 
+// A reading the program's stop cancels looks at no further file, and is not
+// made again however its files change.
+TEST_F(ShowCheckTest, ACancelledReadingLooksAtNoFurtherFile) {
+    WriteFile(dir + "/good.toml", GoodShow);
+    const std::atomic<bool> cancel{true};
+    const CheckedShow cancelled = CheckShowFile(dir + "/good.toml", cancel);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.stamps.size(), 1u) << "the show file alone";
+    const CheckedShow whole = CheckShowFile(dir + "/good.toml");
+    EXPECT_FALSE(whole.cancelled);
+    EXPECT_GT(whole.stamps.size(), 2u);
+    EXPECT_TRUE(whole.Messages().empty()) << whole.Messages().front();
+
+    int readings = 0;
+    const CheckedShow once = ReadShowSteadily(
+        "show.toml",
+        [&](const std::string&) {
+            ++readings;
+            CheckedShow checked;
+            checked.cancelled = true;
+            checked.stamps["show.toml"] = FileStamp{true, 1, readings};
+            return checked;
+        },
+        [&](const std::string&) { return FileStamp{true, 1, 100 + readings}; });
+    EXPECT_EQ(readings, 1) << "a file that changes does not make a cancelled reading again";
+    EXPECT_TRUE(once.cancelled);
+}
+
 // An edit saved after the show was first read, before anything watches it
 // (while the player asks about full screen), is not lost: the stamps kept
 // are those of the first reading.
