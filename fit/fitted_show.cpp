@@ -178,7 +178,6 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
     if (!request.musicCredit.empty() && creditsFrom(slides + 1) - logoEnd >= (creditsStart - logoEnd) * 3 / 4) {
         creditsStart = creditsFrom(++slides);
     }
-    const bool musicSlide = slides > request.credits.size();
     if (logoEnd < 0 || creditsStart <= logoEnd) {
         fitted.notes.push_back("the music is too short for a show: it needs beats after its first " +
                                std::to_string(static_cast<int>(LogoSeconds)) + " seconds");
@@ -297,8 +296,8 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
         Slide slide = DefaultSlide();
         if (i < request.credits.size()) {
             slide.picture = text.Picture(Named(request.credits[i].path, request));
-        } else if (musicSlide) {
-            slide.text = request.musicCredit;
+        } else {
+            slide.text = request.musicCredit;  // the slide after the credits' pictures names the music
         }
         show.credits.slides.push_back(slide);
         const long from = creditsStart + static_cast<long>(i) * slideBeats;

@@ -36,17 +36,17 @@ struct Laid {
 
 using LaidKey = std::tuple<std::string, int, std::string, int, int>;
 std::map<LaidKey, Laid> LaidOut;
-long FrameCount = 0;
+long DrawCount = 0;  // every words drawn counts one
 
-// Words not drawn for a while are let go once many are kept (a show read
-// again after many edits).
+// Words not drawn for a while (600 draws of words) are let go once many
+// are kept (a show read again after many edits).
 void LetGoOfOld() {
     const size_t many = 96;
     if (LaidOut.size() <= many) {
         return;
     }
     for (auto it = LaidOut.begin(); it != LaidOut.end();) {
-        if (FrameCount - it->second.lastUsed > 600) {
+        if (DrawCount - it->second.lastUsed > 600) {
             glDeleteTextures(1, &it->second.texture);
             it = LaidOut.erase(it);
         } else {
@@ -97,9 +97,9 @@ void DrawWords(const std::string& words, WordsPlace place, float opacity, float 
     if (width <= 0 || height <= 0) {
         return;
     }
-    ++FrameCount;
+    ++DrawCount;
     Laid& laid = LayOut(words, place, width, height);
-    laid.lastUsed = FrameCount;
+    laid.lastUsed = DrawCount;
     if (laid.texture == 0) {
         return;
     }
