@@ -301,12 +301,14 @@ end = 20
 picture = "holiday/one.png"
 from = 2
 to = 4
-distance = 4
+fit = "fill"
 [[main.photos]]
 picture = "holiday/two.png"
 from = 4
 to = 20
-distance = 4
+fit = "fill"
+transition = "crossfade"
+transition_time = 1
 caption = "بحر الصيف – Été"
 [credits]
 end = 25
@@ -343,9 +345,20 @@ to = 25
         release();
         await waitForMusic(page, 2.5);
         assertColour(await pixel(page, 400, 300), [30, 200, 60], "the first photo at 2.5 s");
-        assertColour(await pixel(page, 400, 10), [90, 90, 90], "the background above it");
-        await waitForMusic(page, 4.5);
-        assertColour(await pixel(page, 400, 300), [230, 200, 20], "the second photo at 4.5 s");
+        assertColour(await pixel(page, 400, 10), [30, 200, 60], "filling the frame to its top");
+        // Paused in the crossfade (3.5 s to 4.5 s): the two photos mixed by how far it has come.
+        await waitForMusic(page, 3.65);
+        await page.keyboard.press("Space");
+        await page.waitForFunction(() => document.title.endsWith("(paused)"), {timeout: 5000});
+        const through = (await page.evaluate(() => window.presentation.position)) / BytesPerSecond - 3.5;
+        assert.ok(through > 0 && through < 0.5, `paused ${through} s into the crossfade`);
+        const mixed = await pixel(page, 400, 300);
+        const expected = [30, 200, 60].map((from, i) => from + ([230, 200, 20][i] - from) * through);
+        assert.ok(mixed.every((value, i) => Math.abs(value - expected[i]) <= 8),
+                  `rgb(${mixed}) ${through} s into the crossfade instead of about rgb(${expected.map(Math.round)})`);
+        await page.keyboard.press("Space");
+        await waitForMusic(page, 5);
+        assertColour(await pixel(page, 400, 300), [230, 200, 20], "the second photo at 5 s");
         // Its caption, shaped in the page as in the other builds: letters in
         // the lower part of the frame, none above it.
         assert.ok(await whitePixels(page, 30, 100) > 300, "the caption's letters near the bottom");
