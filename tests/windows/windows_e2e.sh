@@ -236,11 +236,14 @@ music_formats)
 show)
   # A show file: checked (each problem at its line and column, or a summary),
   # then played as show.toml from the working directory: the logo for a
-  # second, then the first flip frame on the layer with its caption below.
+  # second, then the first flip frame filling the frame, its caption below.
   screen 800x600
   mkdir "$WORK/mine"
   cp "$MEDIA/qorlogo.jpg" "$WORK/mine/logo.jpg"
-  cp "$MEDIA/Dwip1.png" "$WORK/mine/flip.png"
+  # A panorama of one colour: filling the frame, it is that colour to the
+  # frame's top and bottom, where the whole panorama would leave bands.
+  ffmpeg -v error -f lavfi -i color=c=0xd03020:s=1600x300 -frames:v 1 "$WORK/mine/flip.png" ||
+    fail "ffmpeg could not write a photo"
   printf 'music = "data/Fast.mp3"\n[logo]\nfreez = 1\n' >"$WORK/broken.toml"
   status=0
   (cd "$WORK" && wine "$PROGRAM" --check broken.toml >"$WORK/check.out" 2>/dev/null) || status=$?
@@ -258,6 +261,7 @@ picture = "mine/flip.png"
 from = 1
 to = 30
 placement = "layer"
+fit = "fill"
 caption = "Été – بحر"
 SHOW
   checked=$(cd "$WORK" && wine "$PROGRAM" --check show.toml 2>/dev/null | tr -d '\r')
@@ -266,6 +270,7 @@ SHOW
   id=$(main_window) || exit 1
   shot show-2s 352800
   expect_colour "$WORK/show-2s.png" 350 250 100 100 "$FLIP"
+  expect_colour "$WORK/show-2s.png" 20 10 760 60 "$FLIP"
   expect_letters "$WORK/show-2s.png" 200 490 400 70 "the caption, drawn with the font beside the program"
   xdotool key --window "$id" Escape
   wait_exit "$PROGRAM_PID" 10
