@@ -29,8 +29,9 @@ struct ExifFacts {
 // The words a photographer gave the photo: trimmed; none for what cameras
 // write on their own, and none that is not UTF-8 (an old camera's own
 // character set would be guessed wrong).
-std::string DescriptionIn(ExifData* data) {
-    ExifEntry* entry = exif_data_get_entry(data, EXIF_TAG_IMAGE_DESCRIPTION);
+// An ASCII entry's text, trimmed of spaces and what follows a NUL.
+std::string TextOf(ExifData* data, ExifTag tag) {
+    ExifEntry* entry = exif_data_get_entry(data, tag);
     if (!entry || !entry->data || entry->size == 0) {
         return "";
     }
@@ -38,11 +39,39 @@ std::string DescriptionIn(ExifData* data) {
     text = text.substr(0, text.find('\0'));
     const size_t first = text.find_first_not_of(" \t\r\n");
     const size_t last = text.find_last_not_of(" \t\r\n");
-    text = first == std::string::npos ? "" : text.substr(first, last - first + 1);
-    for (const char* own : {"OLYMPUS DIGITAL CAMERA", "SONY DSC", "DIGITAL CAMERA", "DCIM", "Default", "default"}) {
-        if (text == own) {
-            return "";
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// What cameras and their software write as a description on their own:
+// "OLYMPUS DIGITAL CAMERA", "KONICA MINOLTA DIGITAL CAMERA", "SONY DSC",
+// placeholders.
+bool CamerasOwn(const std::string& text) {
+    const std::string upper = Upper(text);
+    for (const char* own : {"DIGITAL CAMERA", "DIGITAL STILL CAMERA", "DSC"}) {
+        const std::string tail = own;
+        if (upper.size() >= tail.size() && upper.compare(upper.size() - tail.size(), tail.size(), tail) == 0) {
+            return true;
         }
+    }
+    for (const char* own : {"DCIM", "DEFAULT", "EXIF_JPEG_PICTURE", "DIGITAL IMAGE", "IMAGE", "PICTURE"}) {
+        if (upper == own) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string DescriptionIn(ExifData* data) {
+    std::string text = TextOf(data, EXIF_TAG_IMAGE_DESCRIPTION);
+    if (text.empty() || CamerasOwn(text)) {
+        return "";
     }
     for (char& c : text) {
         if (static_cast<unsigned char>(c) < 0x20) {

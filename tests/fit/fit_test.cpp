@@ -393,7 +393,7 @@ TEST_F(FitTest, TheShowOpensOnTheFoldersNameAndCaptionsEachPhotoWithItsDescripti
     const std::string photos = dir + "/Summer 2007/";
     std::filesystem::create_directories(photos);
     ASSERT_TRUE(WriteSolidPicture(photos + "a.jpg", PhotoColour(1), 16, 16, ExifDescription("Été 2007 – plage")));
-    ASSERT_TRUE(WriteSolidPicture(photos + "b.jpg", PhotoColour(2), 16, 16, ExifDescription("OLYMPUS DIGITAL CAMERA")));
+    ASSERT_TRUE(WriteSolidPicture(photos + "b.jpg", PhotoColour(2), 16, 16, ExifDescription("KONICA MINOLTA DIGITAL CAMERA")));
     ASSERT_TRUE(WriteSolidPicture(photos + "c.jpg", PhotoColour(3), 16, 16, ExifDescription("caf\xE9 in Latin-1")));
     ASSERT_TRUE(WriteSolidPicture(photos + "d.jpg", PhotoColour(4), 16, 16));
     const struct {
