@@ -253,10 +253,17 @@ int RefitCommand(const FitOptions& options) {
         std::printf("%s\n", moved.c_str());
     }
     std::printf("%zu moments moved, %zu without a beat left where they were\n", refit.moved.size(), refit.kept);
-    for (const std::string& problem : refit.problems) {
-        LogError(options.refit + ": " + problem);
+    if (!refit.spread.empty()) {
+        std::printf("%s\n", refit.spread.c_str());
     }
-    return CheckedWrite(out, refit.text) == 0 && refit.problems.empty() ? 0 : 1;
+    if (!refit.problems.empty()) {
+        for (const std::string& problem : refit.problems) {
+            LogError(options.refit + ": " + problem);
+        }
+        LogError(out + " is left as it was");
+        return 1;
+    }
+    return CheckedWrite(out, refit.text);
 }
 
 int Run(int argc, char** argv) {

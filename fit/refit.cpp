@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "base/music_time.h"
 #include "fit/fitted_show.h"
@@ -90,6 +91,57 @@ bool BeatNamed(const std::string& comment, size_t* at, size_t* length, long* num
     return false;
 }
 
+// The photos' beats spread over the new music, the logo's kept, when the
+// show would not fit it (a beat it names is not there) or would leave it
+// mostly to the credits (they would run more than twice as long, and ten
+// seconds longer, than they did): each beat after the logo's end keeps its
+// share of the way to the last beat, which goes where the credits keep their
+// length. Empty when nothing is spread, or when the new music has too few
+// beats for the show's moments (then a problem says so).
+std::map<long, long> Spread(const ShowReading& reading, const BeatGrid& grid, double end, const std::set<long>& named,
+                            long logoEnd, double lastAt, bool missing, RefitShow* result) {
+    const long last = named.empty() ? -1 : *named.rbegin();
+    std::map<long, long> spread;
+    if (logoEnd < 0 || last <= logoEnd || grid.beats.empty()) {
+        return spread;
+    }
+    const double credits = std::max(0.0, reading.show.credits.end.seconds() - lastAt);
+    const long lastIndex = grid.IndexOf(static_cast<int>(last));
+    const bool longer = !missing && lastIndex >= 0 &&
+                        end - grid.beats[static_cast<size_t>(lastIndex)] > std::max(2.0 * credits, credits + 10.0);
+    if (!missing && !longer) {
+        return spread;
+    }
+    // The new last beat: the last one the credits' length still follows.
+    long target = -1;
+    for (size_t i = 0; i < grid.beats.size() && grid.beats[i] <= end - credits; ++i) {
+        target = grid.Number(i);
+    }
+    if (target <= logoEnd) {
+        result->problems.push_back("the new music has no room for the photos after the logo's end (beat " +
+                                   std::to_string(logoEnd) + ")");
+        return {};
+    }
+    long before = logoEnd;
+    for (const long n : named) {
+        if (n <= logoEnd) {
+            continue;
+        }
+        spread[n] = logoEnd + std::lround(static_cast<double>(n - logoEnd) * static_cast<double>(target - logoEnd) /
+                                          static_cast<double>(last - logoEnd));
+        if (before != logoEnd && spread[n] <= spread.at(before)) {
+            result->problems.push_back("the new music has too few beats for the show's moments: beats " +
+                                       std::to_string(before) + " and " + std::to_string(n) + " would fall together");
+            return {};
+        }
+        before = n;
+    }
+    result->spread = "the photos' beats " + std::to_string(logoEnd) + " to " + std::to_string(last) +
+                     " spread over beats " + std::to_string(logoEnd) + " to " + std::to_string(target) +
+                     (missing ? ", so that they fit the shorter music" : ", so that they fill the longer music");
+    return spread;
+}
+
 }  // namespace
 
 RefitShow Refit(std::string_view text, const BeatGrid& grid, double musicSeconds, const std::string& musicNamed,
@@ -119,6 +171,31 @@ RefitShow Refit(std::string_view text, const BeatGrid& grid, double musicSeconds
         return hash == std::string::npos ? std::string() : line.substr(hash);
     };
 
+    // The beats the show names, and where the logo ends and the last of them stands.
+    long logoEnd = -1;
+    std::set<long> named;
+    double lastAt = 0.0;
+    bool missing = false;
+    for (const ShowValue& value : reading.values) {
+        size_t at = 0;
+        size_t length = 0;
+        long number = 0;
+        size_t hash = 0;
+        if (value.key->type != KeyType::Time || !BeatNamed(commentOf(value, &hash), &at, &length, &number)) {
+            continue;
+        }
+        if (value.key->table == ShowTable::Logo && std::string_view(value.key->name) == "end") {
+            logoEnd = number;
+        }
+        if (named.empty() || number > *named.rbegin()) {
+            lastAt = value.key->time(const_cast<Show&>(reading.show), value.row)->seconds();
+        }
+        named.insert(number);
+        const long index = grid.IndexOf(static_cast<int>(number));
+        missing = missing || index < 0 || grid.beats[static_cast<size_t>(index)] > end;
+    }
+    const std::map<long, long> spread = Spread(reading, grid, end, named, logoEnd, lastAt, missing, &result);
+
     double freeze = -1.0;
     const ShowValue* riseDivisor = nullptr;
     for (const ShowValue& value : reading.values) {
@@ -145,6 +222,8 @@ RefitShow Refit(std::string_view text, const BeatGrid& grid, double musicSeconds
         std::string newComment = comment;
         const std::string lineName = "line " + std::to_string(value.place.line) + ": ";
         if (BeatNamed(comment, &at, &length, &number)) {
+            const auto moved = spread.find(number);
+            number = moved == spread.end() ? number : moved->second;
             const long index = grid.IndexOf(static_cast<int>(number));
             if (index < 0 || grid.beats[static_cast<size_t>(index)] > end) {
                 const int lastNumber = grid.beats.empty() ? 0 : grid.Number(grid.beats.size() - 1);

@@ -1,6 +1,8 @@
 // A fitted show moved to other music: every moment whose comment names its
-// beat goes to the same beat of the new music, the music's end to the new
-// end; everything else in the file stays as the maker left it.
+// beat goes to the same beat of the new music (the photos' beats spread
+// over it when they would not fit it or would leave most of it to the
+// credits), the music's end to the new end; everything else in the file
+// stays as the maker left it.
 #pragma once
 
 #include <string>
@@ -16,6 +18,9 @@ struct RefitShow {
     // unreadable its own problems as "LINE:COLUMN: what is wrong".
     std::vector<std::string> problems;
     size_t kept = 0;                    // moments without a beat, left where they were
+    // What was spread, when the show did not fit the new music or would have
+    // left most of it to the credits; "" when every beat stayed its own.
+    std::string spread;
     bool unreadable = false;            // the show itself has problems: nothing is moved
 };
 

@@ -424,20 +424,50 @@ TEST_F(FitTest, TheShowOpensOnTheFoldersNameAndCaptionsEachPhotoWithItsDescripti
     }
 }
 
-// Refit onto music too short for the show's beats: the show it would write
-// fails the check, so the maker's show is left as it was.
-TEST_F(FitTest, ARefitThatWouldNotPlayLeavesTheShowAsItWas) {
-    Music("long.wav", {120.0, 0.0, 4, 0.0, 30.0});
-    Music("short.wav", {120.0, 0.0, 4, 0.0, 8.0});
+// Refit onto music of another length: where the show's beats would not fit
+// it, or would leave most of it to the credits, the photos' beats are
+// spread over it and the show fills it as before; where there are too few
+// beats for the photos, the maker's show is left as it was.
+TEST_F(FitTest, ARefitSpreadsThePhotosOverMusicOfAnotherLengthOrLeavesTheShow) {
+    const struct {
+        const char* name;
+        double seconds;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"shorter", 18.0, 0, "so that they fit the shorter music"},
+        {"longer", 75.0, 0, "so that they fill the longer music"},
+        {"too short", 6.0, 1, "show.toml is left as it was"},
+    };
+    Music("song.wav", {120.0, 0.0, 4, 0.0, 30.0});
     Photos(6);
-    ASSERT_EQ(Fit("--music long.wav --photos photos").status, 0);
-    const std::string before = ReadFile(dir + "/show.toml");
-    const Outcome refit = Fit("--refit show.toml --music short.wav");
-    EXPECT_EQ(refit.status, 1);
-    EXPECT_NE(refit.err.find("is after the music's end"), std::string::npos) << refit.err;
-    EXPECT_NE(refit.err.find("so it was not written (show.toml is left as it was)"), std::string::npos) << refit.err;
-    EXPECT_EQ(ReadFile(dir + "/show.toml"), before);
-    EXPECT_FALSE(std::filesystem::exists(dir + "/show.toml.bak"));
+    for (const auto& c : cases) {
+        ASSERT_EQ(Fit("--music song.wav --photos photos --plain --overwrite").status, 0);
+        std::filesystem::remove(dir + "/show.toml.bak");
+        const Show old = Read().show;
+        const std::string before = ReadFile(dir + "/show.toml");
+        Music("other.wav", {120.0, 0.0, 4, 0.0, c.seconds});
+        const Outcome refit = Fit("--refit show.toml --music other.wav");
+        EXPECT_EQ(refit.status, c.status) << c.name << ": " << refit.err;
+        EXPECT_NE((refit.out + refit.err).find(c.says), std::string::npos) << c.name << ": " << refit.out << refit.err;
+        if (c.status != 0) {
+            EXPECT_EQ(ReadFile(dir + "/show.toml"), before) << c.name;
+            EXPECT_FALSE(std::filesystem::exists(dir + "/show.toml.bak")) << c.name;
+            continue;
+        }
+        EXPECT_EQ(Run(PLAYER_PROGRAM, "--check show.toml").status, 0) << c.name;
+        const Show show = Read().show;
+        ASSERT_EQ(show.main.photos.size(), old.main.photos.size()) << c.name;
+        EXPECT_EQ(show.logo.end, old.logo.end) << c.name << ": the logo keeps its beats";
+        for (size_t i = 1; i < show.main.photos.size(); ++i) {
+            EXPECT_LT(show.main.photos[i - 1].start, show.main.photos[i].start) << c.name << ", photo " << i;
+        }
+        // The photos run up to the credits, which keep about their length, up to the music's end.
+        const double oldCredits = old.credits.end.seconds() - old.main.photos.back().end.seconds();
+        const double credits = show.credits.end.seconds() - show.main.photos.back().end.seconds();
+        EXPECT_NEAR(credits, oldCredits, 1.0) << c.name;
+        EXPECT_NEAR(show.credits.end.seconds(), c.seconds, 0.01) << c.name;
+    }
 }
 
 TEST_F(FitTest, MusicTooShortForThePhotosUsesWhatFitsAndSaysSo) {
