@@ -1,6 +1,9 @@
 // Frames per second of each scene, beside a bare loop drawing the same quads
-// with the same textures, and the CPU time per frame spent outside OpenGL.
-//   frame_bench MEDIA_DIR    (run on an X display; vsync is turned off)
+// with the same textures, and the CPU time per frame spent outside OpenGL;
+// with --looks made|cuts, of a maker's show instead: its photos filling the
+// frame over the blurred backdrop, moving and crossfading (made) or still
+// and cut (cuts), in the middle of a photo and where a crossfade is midway.
+//   frame_bench MEDIA_DIR [--looks made|cuts]    (on an X display; vsync off)
 #include <SDL.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,11 +17,13 @@
 #include "gl.h"
 #include "app/render_window.h"
 #include "bench/bench_util.h"
+#include "bench/makers_show.h"
 #include "media/graphics_setup.h"
 #include "media/music.h"
 #include "pictures/texture_set.h"
 #include "scenes/draw_picture.h"
 #include "scenes/scene_chain.h"
+#include "show/show_check.h"
 
 namespace {
 
@@ -162,19 +167,39 @@ double MicrosecondsOutsideGl() {
     return perFrame * 1e6;
 }
 
+// The maker's show at a moment, drawn over and over.
+double LooksRate(double seconds) {
+    ShowSceneAt(MusicTime::Seconds(seconds).bytes(), 2);
+    double rate = 0.0;
+    for (int round = 0; round < 2; ++round) {
+        rate = std::max(rate, Rate([] { RunSceneChain(); }));
+    }
+    return rate;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: frame_bench MEDIA_DIR\n");
+    const bool looks = argc == 4 && std::string(argv[2]) == "--looks";
+    if (argc != 2 && !looks) {
+        std::fprintf(stderr, "usage: frame_bench MEDIA_DIR [--looks made|cuts]\n");
         return 2;
     }
+    const bool made = looks && std::string(argv[3]) == "made";
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("vblank_mode", "0", 0);
     const std::string work = "/tmp/frame-bench-" + std::to_string(getpid());
     mkdir(work.c_str(), 0755);
     symlink(argv[1], (work + "/data").c_str());
     chdir(work.c_str());
+    if (looks) {
+        WriteMakersShow(work + "/show.toml", made);
+        std::string problem;
+        if (!UseShow(work + "/show.toml", &problem)) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return 1;
+        }
+    }
     if (!CreateRenderWindow("KX 2007 Zandrel - Dwip This", 800, 600, 32, FullscreenMode)) {
         return 1;
     }
@@ -182,21 +207,29 @@ int main(int argc, char** argv) {
     StartMusic(WindowHandle);
 
     std::printf("800 x 600, llvmpipe, vsync off, %.0f s a measurement\n", Seconds);
-    Compare("opening logo (rising)", 1000000, 1, BareLogo);
-    Compare("main section, flip frame", 5000000, 2, [] { BareMain(Texture("Dwip1.png"), 0, 0, -PhotoLayerDistance, 0.4f); });
-    Compare("main section, swaying picture", 10000000, 2, [] {
-        const float swing = static_cast<float>(std::sin(static_cast<double>(SlowClock)));
-        BareMain(Texture("DwipTuvrel.png"), swing, swing * 0.3f, -2.0f, 0.6f);
-    });
-    Compare("credits", 22500000, 3, BareCredits);
-    std::printf("CPU per frame outside OpenGL (scene chain and music sampling): %.2f us (target below 50 us)\n",
-                MicrosecondsOutsideGl());
+    if (looks) {
+        // Photo 1 runs from 1 s to 4 s, photo 2 from 4 s (a 1 s crossfade centred there).
+        std::printf("maker's show, %s: a photo at its middle %8.1f fps; at 4 s (%s) %8.1f fps (target 60)\n",
+                    made ? "moving, crossfading" : "still, cut", LooksRate(2.5),
+                    made ? "a crossfade midway" : "the next photo", LooksRate(4.0));
+    } else {
+        Compare("opening logo (rising)", 1000000, 1, BareLogo);
+        Compare("main section, flip frame", 5000000, 2, [] { BareMain(Texture("Dwip1.png"), 0, 0, -PhotoLayerDistance, 0.4f); });
+        Compare("main section, swaying picture", 10000000, 2, [] {
+            const float swing = static_cast<float>(std::sin(static_cast<double>(SlowClock)));
+            BareMain(Texture("DwipTuvrel.png"), swing, swing * 0.3f, -2.0f, 0.6f);
+        });
+        Compare("credits", 22500000, 3, BareCredits);
+        std::printf("CPU per frame outside OpenGL (scene chain and music sampling): %.2f us (target below 50 us)\n",
+                    MicrosecondsOutsideGl());
+    }
 
     ReleaseMusic();
     ReleaseGraphics();
     DestroyRenderWindow();
     ReleaseTextureSet();
     unlink((work + "/data").c_str());
+    unlink((work + "/show.toml").c_str());
     rmdir(work.c_str());
     return 0;
 }

@@ -16,6 +16,9 @@ for set in bench-media bench-photos/12mp bench-photos/24mp; do
 done
 echo "== frames"
 xvfb-run -a -s "-screen 0 800x600x24" ./build/bench/frame_bench "$PWD/build/bench-media"
+for looks in cuts made; do
+  xvfb-run -a -s "-screen 0 800x600x24" ./build/bench/frame_bench "$PWD/build/bench-media" --looks "$looks"
+done
 echo "== capture (no display)"
 env -u DISPLAY ./build/bench/capture_bench "$PWD/build/bench-media"
 echo "== dwip-fit's analysis (one core)"
