@@ -129,7 +129,7 @@ std::map<long, long> Spread(const ShowReading& reading, const BeatGrid& grid, do
         }
         spread[n] = logoEnd + std::lround(static_cast<double>(n - logoEnd) * static_cast<double>(target - logoEnd) /
                                           static_cast<double>(last - logoEnd));
-        if (before != logoEnd && spread[n] <= spread.at(before)) {
+        if (spread[n] <= (before == logoEnd ? logoEnd : spread.at(before))) {
             result->problems.push_back("the new music has too few beats for the show's moments: beats " +
                                        std::to_string(before) + " and " + std::to_string(n) + " would fall together");
             return {};
