@@ -8,15 +8,13 @@
 #include "media/music_clock.h"
 #include "pictures/picture_loader.h"
 #include "pictures/picture_upload.h"
+#include "show/frame_shape.h"
 #include "show/show.h"
 #include "pictures/texture_set.h"
 #include "scenes/scene_chain.h"
 #include "scenes/show_words.h"
 
 namespace {
-const int WindowWidth = 800;
-const int WindowHeight = 600;
-
 // A stop asked for while the program starts (Ctrl+C, the session ending)
 // waits in the queue as a quit message: the start goes no further, so the
 // program ends at once instead of first making its window and sound.
@@ -28,21 +26,23 @@ bool QuitWaiting(MSG& msg) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     MSG msg{};
     bool done = false;
+    // 800 x 600, or the show's own shape.
+    const PixelArea window = WindowArea(FrameAspect(CurrentShow()));
 
     // The pictures decode on the other cores while the window is made, in
     // the order the show needs them.
-    StartPictureDecoding(WindowHeight, FirstMoments(CurrentShow()));
+    StartPictureDecoding(window.height, FirstMoments(CurrentShow()));
     if (QuitWaiting(msg)) {
         ReleaseTextureSet();
         return static_cast<int>(msg.wParam);
     }
-    if (!CreateRenderWindow(CurrentShow().name.c_str(), WindowWidth, WindowHeight, 32, FullscreenMode)) {
+    if (!CreateRenderWindow(CurrentShow().name.c_str(), window.width, window.height, 32, FullscreenMode)) {
         return 1;
     }
     if (!QuitWaiting(msg)) {
         StartMusic(WindowHandle);
         ResetPresentation();
-        StartPreview(WindowHeight);
+        StartPreview(window.height);
     }
 
     while (!done) {

@@ -1,10 +1,12 @@
 #include "app/render_window.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gl.h"
 #include "media/graphics_setup.h"
 #include "scenes/view.h"
+#include "show/frame_shape.h"
 
 bool FullscreenMode = true;
 bool WindowActive = true;
@@ -187,11 +189,26 @@ void DestroyRenderWindow() {
     InstanceHandle = nullptr;
 }
 
+namespace {
+int ClientWidth = 0;
+int ClientHeight = 1;
+}  // namespace
+
 void ResizeView(int width, int height) {
     if (height == 0) {
         height = 1;
     }
-    SetPresentationView(0, 0, width, height);
+    ClientWidth = width;
+    ClientHeight = height;
+    // A show of its own shape is drawn in the largest such frame, between
+    // black bars (the scenes clear the whole window); without one the view
+    // takes the window's shape.
+    const PixelArea frame = CentredFrame(width, height, FrameAspect(CurrentShow()));
+    SetPresentationView(frame.x, frame.y, frame.width, std::max(frame.height, 1));
+}
+
+void ReshapeView() {
+    ResizeView(ClientWidth, ClientHeight);
 }
 
 LRESULT CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

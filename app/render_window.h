@@ -16,3 +16,5 @@ bool CreateRenderWindow(const char* title, int width, int height, int bits, bool
 void DestroyRenderWindow();
 LRESULT CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void ResizeView(int width, int height);
+// The view set again for the window's last size (after the show's shape changed).
+void ReshapeView();

@@ -201,6 +201,7 @@ private:
         const bool musicChanged = MusicFilePath(show) != oldMusic || oldStamp == applied.end() ||
                                   newStamp == stamps.end() || oldStamp->second != newStamp->second;
         const MusicTime at = PreviewPosition();
+        const bool reshaped = show.aspect != old.aspect;
 
         // Pictures of the old show still being decoded are dropped, not waited for.
         CancelPictureDecoding();
@@ -215,6 +216,10 @@ private:
             }
         }
         SetCurrentShow(show);
+        if (reshaped) {
+            // The window stays; the frame takes the new shape inside it.
+            ReshapeView();
+        }
         // Laid out again when next drawn: the font may be another, or edited.
         ForgetWords();
         PictureTextures = textures;

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "capture/capture.h"
 #include "show/data_folder.h"
+#include "show/frame_shape.h"
 #include "show/show_check.h"
 
 namespace {
@@ -32,6 +33,7 @@ int Run(int argc, char** argv) {
     if (options.show.empty() && CurrentShow().folder.empty()) {
         FindDataFolder();
     }
+    SizeForShape(&options, FrameAspect(CurrentShow()));
     return RunCapture(options);
 }
 

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "base/music_time.h"
+#include "show/frame_shape.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions* options, std::st
             fpsGiven = true;
         } else if (arg == "--size") {
             valid = ParseSize(value, &options->width, &options->height);
-            sizeGiven = true;
+            options->sizeGiven = sizeGiven = true;
         } else if (arg == "--from") {
             valid = ParseSeconds(value, &options->from);
             rangeGiven = true;
@@ -172,6 +173,23 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions* options, std::st
         options->mode = patterns > 0 || otherConversion ? CaptureOptions::Sequence : CaptureOptions::Video;
     }
     return true;
+}
+
+void SizeForShape(CaptureOptions* options, float aspect) {
+    if (options->sizeGiven || aspect <= 0.0f) {
+        return;
+    }
+    if (options->mode != CaptureOptions::Sheet) {
+        const PixelArea window = WindowArea(aspect);
+        options->width = window.width;
+        options->height = window.height;
+        return;
+    }
+    const int longer = 320;
+    // At least 80 pixels: no show is narrower than 1:4.
+    const auto even = [](float pixels) { return static_cast<int>(std::lround(pixels / 2)) * 2; };
+    options->width = aspect >= 1.0f ? longer : even(longer * aspect);
+    options->height = aspect >= 1.0f ? even(longer / aspect) : longer;
 }
 
 std::string CheckOutputName(const CaptureOptions& options) {

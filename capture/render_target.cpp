@@ -4,17 +4,15 @@
 
 #include "gl.h"
 #include "scenes/view.h"
+#include "show/show.h"
 
 namespace {
 GLuint CaptureFramebuffer = 0;
 GLuint CaptureColour = 0;
 }  // namespace
 
-PictureArea CentredPicture(int width, int height) {
-    // Even sizes keep the bars equal and whole.
-    const int pictureWidth = std::min(width, height * 4 / 3) / 2 * 2;
-    const int pictureHeight = std::min(height, pictureWidth * 3 / 4) / 2 * 2;
-    return PictureArea{(width - pictureWidth) / 2, (height - pictureHeight) / 2, pictureWidth, pictureHeight};
+PixelArea CentredPicture(int width, int height) {
+    return CentredFrame(width, height, UnboundFrameAspect(CurrentShow()));
 }
 
 void MaxRenderSize(int* width, int* height) {
@@ -44,7 +42,7 @@ bool CreateRenderTarget(int width, int height, std::string* error) {
         return false;
     }
     // The bars: the scenes clear the whole target to black every frame.
-    const PictureArea picture = CentredPicture(width, height);
+    const PixelArea picture = CentredPicture(width, height);
     SetPresentationView(picture.x, picture.y, picture.width, picture.height);
     glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

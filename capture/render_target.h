@@ -1,17 +1,16 @@
 // The framebuffer the capture draws into, of the output's size, with the
-// presentation's 4:3 picture centred in it between black bars.
+// show's frame (4:3 unless it has a shape of its own) centred in it between
+// black bars.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct PictureArea {
-    int x, y, width, height;
-};
+#include "show/frame_shape.h"
 
-// The largest 4:3 area centred in an output of that size.
-PictureArea CentredPicture(int width, int height);
+// The show's frame centred in an output of that size.
+PixelArea CentredPicture(int width, int height);
 
 // Creates and binds the target and sets the view. False with `error` set.
 bool CreateRenderTarget(int width, int height, std::string* error);

@@ -20,7 +20,7 @@ set(PULSE_OUTPUT_SOURCES audio/pulse_output.cpp)
 # show/: the show model, the built-in show, show files (TOML, read with
 # toml++'s header-only form from Debian's package, in every build), and
 # where the data folder is found.
-set(SHOW_SOURCES show/show.cpp show/built_in_show.cpp show/show_schema.cpp show/show_file.cpp show/ascii_toml.cpp
+set(SHOW_SOURCES show/show.cpp show/frame_shape.cpp show/built_in_show.cpp show/show_schema.cpp show/show_file.cpp show/ascii_toml.cpp
   show/data_folder.cpp)
 set(TOML_INCLUDE_DIR /usr/include/toml++)
 # A show checked whole against the files it names (the native builds).

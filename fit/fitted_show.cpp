@@ -255,6 +255,7 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
     FittedText text(grid);
     Show& show = text.show;
     show.music = Named(request.music, request);
+    show.aspect = request.aspect;
     show.logo.picture = text.Picture(Named(request.folder.logo, request));
     text.Comment(ShowTable::Logo, "picture", 0,
                  request.folder.logo.empty() ? "none: a logo.jpg or logo.png beside the photos would be here" : "");

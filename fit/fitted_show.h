@@ -25,6 +25,7 @@ struct FitRequest {
     // Photos still, whole and cut on their beats, over black: no fill,
     // motion, crossfades or blurred backdrop.
     bool plain = false;
+    std::string aspect;    // the frame's shape, as written ("16:9"); "" for none
     std::string title;     // the words that rise in the opening; "" for none
     bool captions = true;  // each photo's EXIF description as its caption
     std::string musicCredit;  // a last credits slide's words, naming the music; "" for none

@@ -155,6 +155,7 @@ int FitCommand(const FitOptions& options) {
     request.beatsPerPhoto = options.beats;
     request.barsPerPhoto = options.bars;
     request.plain = options.plain;
+    request.aspect = options.aspect;
     request.captions = options.captions;
     if (RefusedToReplace(request.showFile, options.overwrite) ||
         (!options.labels.empty() && RefusedToReplace(options.labels, options.overwrite))) {

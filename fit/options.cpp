@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "show/frame_shape.h"
+
 namespace {
 
 // The text lives in usage.txt, which tools/fit.sh prints too.
@@ -66,6 +68,15 @@ bool ParseFitOptions(int argc, char** argv, FitOptions* options, std::string* er
                 return false;
             }
             options->captions = text == "exif";
+        } else if (arg == "--aspect") {
+            if (!value(&options->aspect)) return false;
+            float aspect = 0.0f;
+            std::string problem;
+            if (!ParseAspect(options->aspect, &aspect, &problem)) {
+                *error = "--aspect " + problem + ", not \"" + options->aspect + "\"";
+                return false;
+            }
+            options->aspectGiven = true;
         } else if (arg == "--labels") {
             if (!value(&options->labels)) return false;
         } else if (arg == "--beats" || arg == "--bars") {
@@ -94,6 +105,10 @@ bool ParseFitOptions(int argc, char** argv, FitOptions* options, std::string* er
     }
     if (options->beats > 0 && options->bars > 0) {
         *error = "--beats and --bars do not go together";
+        return false;
+    }
+    if (!options->refit.empty() && options->aspectGiven) {
+        *error = "--refit keeps the show's own shape: --aspect does not apply";
         return false;
     }
     if (!options->refit.empty() && (options->beats > 0 || options->bars > 0)) {

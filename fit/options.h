@@ -13,6 +13,8 @@ struct FitOptions {
     int bars = 0;
     bool overwrite = false;
     bool plain = false;
+    std::string aspect = "16:9";  // the frame's shape the show asks for
+    bool aspectGiven = false;
     std::string title;  // the opening's words, when given
     bool titleGiven = false;
     bool captions = true;  // the photos' EXIF descriptions as captions

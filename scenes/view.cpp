@@ -1,9 +1,10 @@
 #include "scenes/view.h"
 
 #include "gl.h"
+#include "show/frame_shape.h"
 
 namespace {
-float Aspect = 4.0f / 3.0f;
+float Aspect = BuiltInAspect;
 int Width = 800;
 int Height = 600;
 }  // namespace

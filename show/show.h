@@ -114,6 +114,8 @@ struct Show {
     // The font its words are drawn with, named as the file names it; "" for
     // the program's own (DejaVu Sans).
     std::string font;
+    // The frame's shape as written ("16:9"); "" for the window's shape.
+    std::string aspect;
     std::vector<ShowPicture> pictures;
 
     struct LogoPart {

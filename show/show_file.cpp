@@ -208,7 +208,11 @@ private:
             break;
         }
         case KeyType::Text:
-            if (node.is_string()) {
+            if (std::string problem; node.is_string() && key.textForm &&
+                                     !key.textForm(node.as_string()->get(), &problem)) {
+                Problem(PlaceOf(node.source()),
+                        Named(key.name) + " " + problem + ", not " + Quoted(node.as_string()->get()));
+            } else if (node.is_string()) {
                 *key.text(show, row) = node.as_string()->get();
             } else {
                 Problem(PlaceOf(node.source()), Named(key.name) + " must be text in quotes, not " + TypeName(node));

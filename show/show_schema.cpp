@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "show/frame_shape.h"
+
 namespace {
 
 // The part of the show a key's class lives in.
@@ -97,6 +99,13 @@ bool NotOnTheLayer(const Show& show, size_t row) {
 bool FontGiven(const Show& show, size_t) {
     return !show.font.empty();
 }
+bool AspectGiven(const Show& show, size_t) {
+    return !show.aspect.empty();
+}
+bool AspectForm(std::string_view text, std::string* problem) {
+    float aspect = 0.0f;
+    return ParseAspect(text, &aspect, problem);
+}
 bool TitleGiven(const Show& show, size_t) {
     return !show.logo.title.empty();
 }
@@ -136,6 +145,12 @@ std::vector<ShowKey> MakeSchema() {
     font.text = At<&Show::font>;
     font.noneAllowed = true;
     font.written = FontGiven;
+    ShowKey& aspect = add(Key(T::Top, "aspect", KeyType::Text, "`\"4:3\"`",
+                              "the frame's shape, width:height (`\"16:9\"`, `\"2.39:1\"`): the window's, the "
+                              "capture's picture's and the page's; without it the frame takes the window's shape"));
+    aspect.text = At<&Show::aspect>;
+    aspect.textForm = AspectForm;
+    aspect.written = AspectGiven;
     add(Key(T::Top, "logo", KeyType::Table, "", "the opening logo"));
     add(Key(T::Top, "main", KeyType::Table, "", "the main section"));
     add(Key(T::Top, "credits", KeyType::Table, "", "the credits"));

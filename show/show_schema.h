@@ -40,6 +40,8 @@ struct ShowKey {
     bool above = false;
     const char* unit = "";
     bool nonZero = false;
+    // A Text's form: false, with the problem, for a text it does not take.
+    bool (*textForm)(std::string_view text, std::string* problem) = nullptr;
     // A Choice's words, in the order of the model's values.
     std::vector<const char*> choices;
 

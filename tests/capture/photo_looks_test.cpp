@@ -189,4 +189,46 @@ TEST_F(PhotoLooksTest, APartlyTransparentPhotoIsBlendedOverWhatLiesBehind) {
     }
 }
 
+// The frame takes the show's shape: a wide show's default capture is a wide
+// picture the photo fills to its corners; a show without a shape keeps the
+// 4:3 frame between bars, and a tall one stands between bars in a wide one.
+TEST_F(PhotoLooksTest, TheCapturesFrameTakesTheShowsShape) {
+    const struct {
+        const char* aspect;  // "" for none
+        const char* size;    // "" for the default
+        int width, height;
+        bool barsBeside;  // the corners black, the middle the photo
+    } cases[] = {
+        {"16:9", "", 1280, 720, false},
+        {"", "320x180", 320, 180, true},
+        {"16:9", "320x180", 320, 180, false},
+        {"9:16", "320x180", 320, 180, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("aspect \"") + c.aspect + "\", size " + c.size);
+        const std::string shape = *c.aspect ? std::string("aspect = \"") + c.aspect + "\"\n" : "";
+        Show(Row("red.jpg", 5, 15, "fit = \"fill\"\n"));
+        WriteFile(dir + "/show.toml", shape + ReadFile(dir + "/show.toml"));
+        const std::string size = *c.size ? std::string(" --size ") + c.size : "";
+        const std::string command = "cd '" + dir + "' && env -u DISPLAY '" CAPTURE_PROGRAM "' --show show.toml" +
+                                    size + " --at 10 --overwrite still.png >/dev/null 2>capture.err";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(dir + "/capture.err");
+        std::vector<uint8_t> rgb;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(ReadPng(dir + "/still.png", &rgb, &width, &height));
+        ASSERT_EQ(width, c.width);
+        ASSERT_EQ(height, c.height);
+        const auto at = [&](int x, int y) {
+            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+            return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+        };
+        EXPECT_LE(ColourDistance(at(width / 2, height / 2), Red), 12);
+        for (const auto& [x, y] : {std::pair{0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}}) {
+            EXPECT_LE(ColourDistance(at(x, y), c.barsBeside ? Black : Red), 12) << x << "," << y;
+        }
+    }
+}
+
 }  // namespace

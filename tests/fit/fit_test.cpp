@@ -493,7 +493,8 @@ TEST_F(FitTest, MusicTooShortForThePhotosUsesWhatFitsAndSaysSo) {
 }
 
 TEST_F(FitTest, TheWrittenShowPassesTheCheckAndItsCaptureShowsEachPhotoFromItsBeat) {
-    const Show show = FitFourPhotos(" --plain");
+    const Show show = FitFourPhotos(" --plain --aspect 4:3");
+    EXPECT_EQ(show.aspect, "4:3");
     ASSERT_EQ(show.main.photos.size(), 4u);
     EXPECT_EQ(show.main.photos[1].transition, Transition::Cut);
     const double frame = 1.0 / 60.0;
@@ -510,6 +511,7 @@ TEST_F(FitTest, TheWrittenShowPassesTheCheckAndItsCaptureShowsEachPhotoFromItsBe
 
 TEST_F(FitTest, TheMadeShowCrossfadesOnTheBeatOverHalfABeatWithPhotosFillingTheFrame) {
     const Show show = FitFourPhotos("");
+    EXPECT_EQ(show.aspect, "16:9") << "a wide frame unless asked otherwise";
     ASSERT_EQ(show.main.photos.size(), 4u);
     EXPECT_EQ(show.main.backdrop, Backdrop::Blur);
     EXPECT_EQ(show.main.photos[0].transition, Transition::Cut) << "nothing before the first to fade from";
@@ -562,6 +564,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    "do not go together"},
                       ArgumentCase{"ZeroBeats", "--music song.wav --photos photos --beats 0", 2,
                                    "--beats takes a whole number from 1 to 1000, not \"0\""},
+                      ArgumentCase{"NotAShape", "--music song.wav --photos photos --aspect 16x9", 2,
+                                   "--aspect must be a shape written width:height, such as \"16:9\" or \"4:3\", "
+                                   "not \"16x9\""},
                       ArgumentCase{"Unknown", "--music song.wav --photos photos --tempo 120", 2,
                                    "unknown argument \"--tempo\""},
                       ArgumentCase{"MissingFolder", "--music song.wav --photos holiday", 1, "holiday: no such folder"},

@@ -1,5 +1,7 @@
 #include "shell_fixture.h"
 
+#include "show/show.h"
+
 namespace {
 
 LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam = 0) {
@@ -70,6 +72,18 @@ TEST_F(ShellTest, SizeMessagesResizeTheViewAndAZeroHeightBecomesOne) {
     Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 0));
     EXPECT_EQ(CallLog(), (std::vector<std::string>{"glViewport 0 0 1024 768", "glMatrixMode 5889", "glMatrixMode 5888",
                                                    "glViewport 0 0 640 1", "glMatrixMode 5889",
+                                                   "glMatrixMode 5888"}));
+}
+
+TEST_F(ShellTest, AShowOfItsOwnShapeIsDrawnBetweenBarsAndReshapedWhenItChanges) {
+    Show wide = BuiltInShow();
+    wide.aspect = "16:9";
+    SetCurrentShow(wide);
+    Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1280, 800));
+    SetCurrentShow(BuiltInShow());
+    ReshapeView();
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"glViewport 0 40 1280 720", "glMatrixMode 5889", "glMatrixMode 5888",
+                                                   "glViewport 0 0 1280 800", "glMatrixMode 5889",
                                                    "glMatrixMode 5888"}));
 }
 

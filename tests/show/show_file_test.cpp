@@ -183,7 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"unknown_key", "[main]\nend = 100\n\n[[main.photos]]\npicture = \"a.jpg\"\nfrom = 20\nto = 30\nplacment = \"own\"\n",
                    "8:1: unknown key `placment` in [[main.photos]]; did you mean `placement`?"},
         BrokenCase{"unknown_key_far_from_any", "colour = \"red\"\n",
-                   "1:1: unknown key `colour` in the top of the file (expected `name`, `music`, `font`, `logo`, `main`, `credits`)"},
+                   "1:1: unknown key `colour` in the top of the file (expected `name`, `music`, `font`, `aspect`, `logo`, `main`, "
+                   "`credits`)"},
+        BrokenCase{"aspect_not_a_shape", "aspect = \"16x9\"\n",
+                   "1:10: `aspect` must be a shape written width:height, such as \"16:9\" or \"4:3\", not \"16x9\""},
+        BrokenCase{"aspect_too_wide", "aspect = \"5:1\"\n", "1:10: `aspect` must be a shape between 1:4 and 4:1, not \"5:1\""},
         BrokenCase{"name_not_text", "name = 3\n", "1:8: `name` must be text in quotes, not an integer"},
         BrokenCase{"wrong_type", "music = 3\n", "1:9: `music` must be a file name in quotes, not an integer"},
         BrokenCase{"part_not_a_table", "logo = \"logo.jpg\"\n", "1:8: `logo` must be a table ([logo]), not a string"},

@@ -129,8 +129,9 @@ async function pixel(page, x, y) {
 async function whitePixels(page, fromRow, rows) {
     return page.evaluate((fromRow, rows) => {
         const gl = document.getElementById("screen").getContext("webgl2");
-        const rgba = new Uint8Array(800 * rows * 4);
-        gl.readPixels(0, fromRow, 800, rows, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+        const width = gl.canvas.width;
+        const rgba = new Uint8Array(width * rows * 4);
+        gl.readPixels(0, fromRow, width, rows, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
         let white = 0;
         for (let i = 0; i < rgba.length; i += 4) {
             white += rgba[i] > 200 && rgba[i + 1] > 200 && rgba[i + 2] > 200 ? 1 : 0;
@@ -286,8 +287,9 @@ async function openShowSite(showText, files, hold = null) {
     return {page, close, held, release};
 }
 
-test("a show file beside the page is played with the files it names", async () => {
+test("a show file beside the page is played with the files it names, in its own shape", async () => {
     const show = `name = "Sommer \u00e0 la mer"
+aspect = "16:9"
 music = "music/song.mp3"
 font = "type/serif.ttf"
 [logo]
@@ -340,25 +342,32 @@ to = 25
                      "offered before the last photo is in");
         await page.click("#start");
         await waitForMusic(page, 1);
-        assertColour(await pixel(page, 400, 300), [200, 40, 40], "the show's logo at 1 s");
+        assert.deepEqual(await page.evaluate(() => {
+            const canvas = document.getElementById("screen");
+            return [canvas.width, canvas.height];
+        }), [1280, 720], "a 16:9 canvas");
+        const shown = await page.evaluate(() => document.getElementById("screen").getBoundingClientRect().toJSON());
+        assert.ok(Math.abs(shown.width / shown.height - 16 / 9) < 0.01, `shown ${shown.width} x ${shown.height}`);
+        assertColour(await pixel(page, 640, 360), [200, 40, 40], "the show's logo at 1 s");
         assert.equal(held.length, 1, "the last photo still held at 1 s");
         release();
         await waitForMusic(page, 2.5);
-        assertColour(await pixel(page, 400, 300), [30, 200, 60], "the first photo at 2.5 s");
-        assertColour(await pixel(page, 400, 10), [30, 200, 60], "filling the frame to its top");
+        assertColour(await pixel(page, 640, 360), [30, 200, 60], "the first photo at 2.5 s");
+        assertColour(await pixel(page, 640, 710), [30, 200, 60], "filling the frame to its top");
+        assertColour(await pixel(page, 2, 2), [30, 200, 60], "and to its corners");
         // Paused in the crossfade (3.5 s to 4.5 s): the two photos mixed by how far it has come.
         await waitForMusic(page, 3.65);
         await page.keyboard.press("Space");
         await page.waitForFunction(() => document.title.endsWith("(paused)"), {timeout: 5000});
         const through = (await page.evaluate(() => window.presentation.position)) / BytesPerSecond - 3.5;
         assert.ok(through > 0 && through < 0.5, `paused ${through} s into the crossfade`);
-        const mixed = await pixel(page, 400, 300);
+        const mixed = await pixel(page, 640, 360);
         const expected = [30, 200, 60].map((from, i) => from + ([230, 200, 20][i] - from) * through);
         assert.ok(mixed.every((value, i) => Math.abs(value - expected[i]) <= 8),
                   `rgb(${mixed}) ${through} s into the crossfade instead of about rgb(${expected.map(Math.round)})`);
         await page.keyboard.press("Space");
         await waitForMusic(page, 5);
-        assertColour(await pixel(page, 400, 300), [230, 200, 20], "the second photo at 5 s");
+        assertColour(await pixel(page, 640, 360), [230, 200, 20], "the second photo at 5 s");
         // Its caption, shaped in the page as in the other builds: letters in
         // the lower part of the frame, none above it.
         assert.ok(await whitePixels(page, 30, 100) > 300, "the caption's letters near the bottom");

@@ -277,9 +277,9 @@ function onFocus(event) {
     page.events.push([Activate, event.type === "focus" ? 1 : 0, 0]);
 }
 
-// Full screen or not, the window's client area stays 800 x 600: the page scales it.
+// Full screen or not, the window's client area stays the canvas's size: the page scales it.
 function onFullscreen() {
-    page.events.push([Size, 0, (600 << 16) | 800]);
+    page.events.push([Size, 0, (canvas.height << 16) | canvas.width]);
 }
 
 // What the window listens to while it is open: [target, event, handler].
@@ -290,7 +290,13 @@ const windowEvents = [
     [document, "fullscreenchange", onFullscreen],
 ];
 
-function openWindow() {
+// The canvas takes the window's size (800 x 600, or the show's own shape);
+// the page scales it to fit as that shape.
+function openWindow(width, height) {
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.setProperty("--width", width);
+    canvas.style.setProperty("--height", height);
     stage.classList.add("open");
     startScreen.style.display = "none";
     for (const [target, name, handler] of windowEvents) target.addEventListener(name, handler);

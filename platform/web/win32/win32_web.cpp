@@ -34,7 +34,7 @@ EM_JS(void, WebLeaveFullscreen, (), {
 
 EM_JS(void, WebShowCursor, (int show), { Module["canvas"].style.cursor = show ? "" : "none"; });
 
-EM_JS(void, WebOpenWindow, (), { Module["page"].openWindow(); });
+EM_JS(void, WebOpenWindow, (int width, int height), { Module["page"].openWindow(width, height); });
 
 EM_JS(void, WebCloseWindow, (), { Module["page"].closeWindow(); });
 
@@ -135,7 +135,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR, DWORD, int, int, in
     }
     Window = new HWND__{found->second, nullptr};
     Window->dc = new HDC__{Window};
-    WebOpenWindow();
+    WebOpenWindow(width, height);
     Send(Window, WM_ACTIVATE, WA_ACTIVE, 0);
     Send(Window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
     return Window;
