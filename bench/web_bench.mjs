@@ -1,6 +1,7 @@
 // The web build in headless Chromium on this machine (frame rate limited to
 // the display's, as a viewer sees it; FLAGS=--disable-frame-rate-limit lifts it):
-// time from the click to the first frame, frames a second in each scene
+// time from the page's load to the start offered and to the whole song
+// decoded, from the click to the first frame, frames a second in each scene
 // (beside them, bench/frame_bench's native figures on llvmpipe), and the size
 // of the module and its glue, gzipped. Prints figures; not a test.
 //   node web_bench.mjs WEB_BUILD (the page, the module and data/, as tools/web.sh --build-only leaves them in build-web/site)
@@ -66,7 +67,11 @@ try {
     const page = await browser.newPage();
     await page.setViewport({width: 800, height: 600});
     await page.goto(`http://127.0.0.1:${port}/`, {waitUntil: "load"});
-    await page.waitForFunction(() => window.presentation.state === "ready", {timeout: 60000});
+    await page.waitForFunction(() => window.presentation.state === "ready", {timeout: 60000, polling: 20});
+    // The start is offered once the music's first part can play; the whole song follows.
+    console.log(`page loaded to the start offered: ${(await page.evaluate(() => performance.now())).toFixed(0)} ms`);
+    await page.waitForFunction(() => window.presentation.music.buffer, {timeout: 60000, polling: 20});
+    console.log(`page loaded to the whole song decoded: ${(await page.evaluate(() => performance.now())).toFixed(0)} ms`);
     // Samples taken in the page itself: the program's frames and the music's clock.
     await page.evaluate(() => {
         window.samples = [];

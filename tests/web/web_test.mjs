@@ -258,8 +258,9 @@ test("a missing picture is named on the page and what lies behind it shows in it
 });
 
 // A site whose show.toml names its own files in folders of their own. The
-// request for a file ending in `hold` waits until `release()`.
-async function openShowSite(showText, files, hold = null) {
+// request for a file ending in `hold` waits until `release()`; `script` runs
+// in the page before its own.
+async function openShowSite(showText, files, hold = null, script = null) {
     const site = mkdtempSync(join(tmpdir(), "dwip-web-show-"));
     for (const file of ["index.html", "page.js", "dwip-this.js", "dwip-this.wasm"]) {
         copyFileSync(join(webBuild, file), join(site, file));
@@ -278,6 +279,7 @@ async function openShowSite(showText, files, hold = null) {
         page.on("request", request => (request.url().endsWith(hold) ? held.push(request) : request.continue()));
     }
     const release = () => held.splice(0).forEach(request => request.continue());
+    if (script) await page.evaluateOnNewDocument(script);
     await page.goto(url, {waitUntil: "load"});
     const close = async () => {
         await page.close();
@@ -409,6 +411,57 @@ test("while the music is on its way the start screen says so, then offers the st
         await page.waitForFunction(() => window.presentation.state === "ready", {timeout: 60000});
         assert.equal(await page.$eval("#start .status", e => e.textContent), "");
         assert.deepEqual(await page.evaluate(() => window.presentation.problems), []);
+    } finally {
+        await close();
+    }
+});
+
+test("the start is offered once the music's first part is decoded, and the whole takes over", async () => {
+    const song = readFileSync(join(sampleMedia, "Fast.mp3"));
+    // The whole song's decoding is held back until the test lets it go.
+    const holdWhole = size => {
+        const decode = AudioContext.prototype.decodeAudioData;
+        let letGo;
+        window.wholeHeld = new Promise(resolve => (letGo = resolve));
+        window.releaseWhole = () => letGo();
+        AudioContext.prototype.decodeAudioData = function (bytes) {
+            const decoding = decode.call(this, bytes);
+            return bytes.byteLength === size ? window.wholeHeld.then(() => decoding) : decoding;
+        };
+    };
+    const {page, close} = await openShowSite(songAndLogo(""), {"song.mp3": song}, null,
+                                             `(${holdWhole})(${song.length})`);
+    try {
+        await page.waitForFunction(() => window.presentation.state === "ready", {timeout: 60000});
+        const music = () => page.evaluate(() => {
+            const {buffer, head, source, seconds} = window.presentation.music;
+            return {whole: buffer ? buffer.duration : 0, head: head ? head.duration : 0, seconds,
+                    playingWhole: !!source && source.buffer === buffer};
+        });
+        const before = await music();
+        assert.equal(before.whole, 0, "offered before the whole song is decoded");
+        assert.ok(before.head > 20, `a first part of ${before.head} s`);
+        await page.click("#start");
+        await waitForMusic(page, 1);
+        // The clock goes on through the handover as time does.
+        const clock = () => page.evaluate(() => [window.presentation.position, performance.now()]);
+        const [from, fromTime] = await clock();
+        await page.evaluate(() => window.releaseWhole());
+        await page.waitForFunction(() => {
+            const {buffer, source} = window.presentation.music;
+            return buffer && source && source.buffer === buffer;
+        }, {timeout: 60000, polling: 20});
+        await new Promise(resolve => setTimeout(resolve, 500));
+        const [to, toTime] = await clock();
+        const moved = (to - from) / BytesPerSecond;
+        const passed = (toTime - fromTime) / 1000;
+        assert.ok(Math.abs(moved - passed) < 0.2, `${moved} s of music in ${passed} s`);
+        const after = await music();
+        assert.ok(after.playingWhole && after.seconds === after.whole, JSON.stringify(after));
+        assert.ok(Math.abs(before.seconds - after.whole) < 0.05 * after.whole,
+                  `the whole estimated at ${before.seconds} s, decoded ${after.whole} s`);
+        assert.deepEqual(await page.evaluate(() => window.presentation.problems), []);
+        await escapeToTheStartScreen(page);
     } finally {
         await close();
     }

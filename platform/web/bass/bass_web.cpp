@@ -1,6 +1,7 @@
 // The audio library's calls on Web Audio. The page has decoded the
-// music (the browser's decodeAudioData, at 44.1 kHz) before the program
-// starts; here it is played, its heard position read from the audio
+// music (the browser's decodeAudioData, at 44.1 kHz), or its first part,
+// before the program starts (page.js hands the whole over when it comes);
+// here it is played, its heard position read from the audio
 // context's clock less the output latency, in the native layer's unit
 // (bytes of 44.1 kHz 16-bit stereo), and its spectrum computed from the
 // decoded samples by the native layer's own FFT code.
@@ -22,7 +23,7 @@ EM_JS(int, WebAudioReady, (), {
 
 EM_JS(int, WebMusicLoaded, (const char* path), {
     const music = Module["page"].music;
-    return music.buffer && music.path === UTF8ToString(path) ? 1 : 0;
+    return (music.buffer || music.head) && music.path === UTF8ToString(path) ? 1 : 0;
 });
 
 // Plays from `offset` seconds on, from now.
@@ -30,7 +31,7 @@ EM_JS(void, WebMusicPlay, (double offset), {
     const music = Module["page"].music;
     if (music.source) music.source.stop();
     const source = music.context.createBufferSource();
-    source.buffer = music.buffer;
+    source.buffer = music.buffer || music.head;
     source.connect(music.context.destination);
     source.start(0, offset);
     music.source = source;
@@ -60,17 +61,19 @@ EM_JS(double, WebMusicHeard, (), {
     if (!music.source) return -1;
     const context = music.context;
     const latency = (context.outputLatency || 0) + (context.baseLatency || 0);
-    return Math.min(Math.max(context.currentTime - latency - music.origin, 0), music.buffer.duration);
+    return Math.min(Math.max(context.currentTime - latency - music.origin, 0), music.seconds);
 });
 
 EM_JS(double, WebMusicFrames, (), {
     const music = Module["page"].music;
-    return music.buffer ? music.buffer.length : 0;
+    return music.buffer ? music.buffer.length : music.head ? Math.round(music.seconds * 44100) : 0;
 });
 
-// `count` frames from `first` on, mixed to mono, into `out`; silence past the end.
+// `count` frames from `first` on, mixed to mono, into `out`; silence past the
+// end (of the first part, while only that is decoded).
 EM_JS(void, WebMusicSamples, (double first, int count, float* out), {
-    const buffer = Module["page"].music.buffer;
+    const music = Module["page"].music;
+    const buffer = music.buffer || music.head;
     const left = buffer.getChannelData(0);
     const right = buffer.getChannelData(buffer.numberOfChannels > 1 ? 1 : 0);
     const base = out >> 2;

@@ -17,7 +17,9 @@ const box = document.getElementById("box");
 const page = {
     state: "loading",  // loading, ready, running
     events: [],
-    music: {path: "", context: null, buffer: null, source: null, origin: 0},
+    // `buffer` is the whole song once decoded; until then `head`, its first
+    // part, plays, and `seconds` is the whole one's length as estimated.
+    music: {path: "", context: null, buffer: null, head: null, seconds: 0, source: null, origin: 0},
     pictures: new Map(),
     // The show's own font, when it names one: put in each instance's files.
     font: {path: "", bytes: null},
@@ -148,6 +150,13 @@ function putFont(program) {
     program.FS.writeFile(path, font.bytes);
 }
 
+// The browser decodes a song whole before it gives any of it, which takes
+// seconds: its first part (a quarter of the file, at least half a megabyte)
+// is decoded first, so the start is offered as soon as that can play, and
+// the whole song takes over from it where it is heard, to the sample. A
+// start asked for further in (#t=) waits for the whole.
+const HeadBytes = 512 * 1024;
+
 async function loadMusic() {
     const music = page.music;
     try {
@@ -162,12 +171,44 @@ async function loadMusic() {
         if (!response.ok) throw new Error("missing or unreadable");
         const bytes = await response.arrayBuffer();
         musicStage(`decoding the music, ${(bytes.byteLength / 1e6).toFixed(1)} MB`);
-        music.buffer = await music.context.decodeAudioData(bytes);
+        const headBytes = Math.max(HeadBytes, Math.ceil(bytes.byteLength / 4));
+        const early = headBytes < bytes.byteLength && !/(?:^#|&)t=/.test(location.hash);
+        // Each decoding is given a copy: the browser takes what it is given.
+        const whole = music.context.decodeAudioData(bytes.slice(0));
+        if (early) {
+            // A format the browser cannot decode cut short just waits for the whole.
+            music.head = await music.context.decodeAudioData(bytes.slice(0, headBytes)).catch(() => null);
+        }
+        if (music.head) {
+            music.seconds = music.head.duration * bytes.byteLength / headBytes;
+            whole.then(takeWholeMusic, () => tellProblem(
+                `${music.path}: only its first ${Math.floor(music.head.duration)} s could be decoded`));
+        } else {
+            takeWholeMusic(await whole);
+        }
     } catch (error) {
         const why = error instanceof DOMException ? "not music the browser can play" : error.message;
         tellProblem(`${music.path}: ${why}; the pictures run on their timeline without sound`);
     }
     musicStage("");
+}
+
+// The whole song in place of its first part: a source playing the part is
+// followed, at a moment just ahead, by one playing the whole from there.
+function takeWholeMusic(buffer) {
+    const music = page.music;
+    music.buffer = buffer;
+    music.seconds = buffer.duration;
+    music.head = null;
+    const playing = music.source;
+    if (!playing || playing.buffer === buffer) return;
+    const when = music.context.currentTime + 0.05;
+    const source = music.context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(music.context.destination);
+    source.start(when, Math.max(when - music.origin, 0));
+    playing.stop(when);
+    music.source = source;
 }
 
 // A show file beside the page, if there is one: its text, or "" for the built-in show.
