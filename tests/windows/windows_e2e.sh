@@ -235,9 +235,10 @@ music_formats)
   ;;
 show)
   # A show file: checked (each problem at its line and column, or a summary),
-  # then played as show.toml from the working directory: the logo for a
-  # second, then the first flip frame filling the frame, its caption below.
-  screen 800x600
+  # then played as show.toml from the working directory, in a 16:9 frame
+  # full screen on a 1280x720 screen: the logo for a second, then the first
+  # flip frame filling the frame, its caption below.
+  screen 1280x720
   mkdir "$WORK/mine"
   cp "$MEDIA/qorlogo.jpg" "$WORK/mine/logo.jpg"
   # A panorama of one colour: filling the frame, it is that colour to the
@@ -252,6 +253,7 @@ show)
   expect_eq "$status" 1 "the status of --check of a broken show"
   cat >"$WORK/show.toml" <<'SHOW'
 music = "data/Fast.mp3"
+aspect = "16:9"
 [logo]
 picture = "mine/logo.jpg"
 end = 1
@@ -269,9 +271,11 @@ SHOW
   start_program
   id=$(main_window) || exit 1
   shot show-2s 352800
-  expect_colour "$WORK/show-2s.png" 350 250 100 100 "$FLIP"
-  expect_colour "$WORK/show-2s.png" 20 10 760 60 "$FLIP"
-  expect_letters "$WORK/show-2s.png" 200 490 400 70 "the caption, drawn with the font beside the program"
+  expect_colour "$WORK/show-2s.png" 590 250 100 100 "$FLIP"
+  expect_colour "$WORK/show-2s.png" 20 10 1240 60 "$FLIP"
+  expect_colour "$WORK/show-2s.png" 0 300 40 100 "$FLIP"
+  expect_colour "$WORK/show-2s.png" 1240 300 40 100 "$FLIP"
+  expect_letters "$WORK/show-2s.png" 400 588 480 84 "the caption, drawn with the font beside the program"
   xdotool key --window "$id" Escape
   wait_exit "$PROGRAM_PID" 10
   expect_eq "$EXIT_STATUS" 0 "exit status after Escape"
