@@ -4,64 +4,26 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/decimal.h"
+
 MusicTime MusicTime::Seconds(double seconds) {
     return Bytes(static_cast<int64_t>(std::llround(seconds * MusicBytesPerSecond)));
 }
-
-namespace {
-
-// Digits with at most one point (when allowed), and at least one digit.
-bool Plain(std::string_view part, bool point) {
-    if (part.empty() || part.size() > 12) {
-        return false;
-    }
-    bool digit = false;
-    bool seenPoint = false;
-    for (char c : part) {
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && point && !seenPoint) {
-            seenPoint = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
-}
-
-double Decimal(std::string_view digits) {
-    double whole = 0.0;
-    double scale = 0.0;
-    for (char c : digits) {
-        if (c == '.') {
-            scale = 1.0;
-            continue;
-        }
-        if (scale > 0.0) {
-            scale /= 10.0;
-            whole += (c - '0') * scale;
-        } else {
-            whole = whole * 10.0 + (c - '0');
-        }
-    }
-    return whole;
-}
-
-}  // namespace
 
 bool ParseMusicTime(std::string_view text, MusicTime* time) {
     const size_t colon = text.find(':');
     const bool hasMinutes = colon != std::string_view::npos;
     const std::string_view minutesText = hasMinutes ? text.substr(0, colon) : std::string_view{};
     const std::string_view secondsText = hasMinutes ? text.substr(colon + 1) : text;
-    if ((hasMinutes && !Plain(minutesText, false)) || !Plain(secondsText, true)) {
+    double minutes = 0.0;
+    double seconds = 0.0;
+    if ((hasMinutes && !ParseDecimal(minutesText, false, &minutes)) || !ParseDecimal(secondsText, true, &seconds)) {
         return false;
     }
-    const double seconds = Decimal(secondsText);
     if (hasMinutes && seconds >= 60.0) {
         return false;
     }
-    const double total = (hasMinutes ? Decimal(minutesText) * 60.0 : 0.0) + seconds;
+    const double total = minutes * 60.0 + seconds;
     if (total >= LongestMusicSeconds) {
         return false;
     }

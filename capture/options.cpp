@@ -185,11 +185,10 @@ void SizeForShape(CaptureOptions* options, float aspect) {
         options->height = window.height;
         return;
     }
+    // The shorter side at least 80 pixels: no show is narrower than 1:4.
     const int longer = 320;
-    // At least 80 pixels: no show is narrower than 1:4.
-    const auto even = [](float pixels) { return static_cast<int>(std::lround(pixels / 2)) * 2; };
-    options->width = aspect >= 1.0f ? longer : even(longer * aspect);
-    options->height = aspect >= 1.0f ? even(longer / aspect) : longer;
+    options->width = aspect >= 1.0f ? longer : EvenPixels(longer * aspect);
+    options->height = aspect >= 1.0f ? EvenPixels(longer / aspect) : longer;
 }
 
 std::string CheckOutputName(const CaptureOptions& options) {

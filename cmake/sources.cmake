@@ -8,7 +8,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
 add_compile_definitions(DWIP_THIS_VERSION="${DWIP_THIS_VERSION}")
 
 # base/: music time, messages, the steady clock, what stands at a path.
-set(BASE_SOURCES base/music_time.cpp base/log.cpp base/file_kind.cpp base/file_stamp.cpp base/utf8.cpp)
+set(BASE_SOURCES base/decimal.cpp base/music_time.cpp base/log.cpp base/file_kind.cpp base/file_stamp.cpp base/utf8.cpp)
 # audio/: the audio library's calls on the program's own decoders and SDL's
 # output, in the native builds (Linux adds its PulseAudio output, Windows
 # says it has none); the spectrum in every build.

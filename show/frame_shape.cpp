@@ -3,36 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// A plain positive number: digits with at most one point, nothing else
-// (read by hand: not every build's library reads floats from text without a
-// locale).
-bool PositiveNumber(std::string_view text, double* value) {
-    if (text.empty() || text.size() > 12 || text.front() == '.' || text.back() == '.' ||
-        std::count(text.begin(), text.end(), '.') > 1 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; })) {
-        return false;
-    }
-    double number = 0.0;
-    double place = 0.0;  // the worth of the next digit after the point; 0 before it
-    for (char c : text) {
-        if (c == '.') {
-            place = 0.1;
-        } else if (place == 0.0) {
-            number = number * 10.0 + (c - '0');
-        } else {
-            number += (c - '0') * place;
-            place /= 10.0;
-        }
-    }
-    *value = number;
-    return number > 0.0;
-}
+#include "base/decimal.h"
 
-int Even(double pixels) {
-    return std::max(2, static_cast<int>(std::lround(pixels / 2.0)) * 2);
+namespace {
+// A positive number with its point, if any, between digits.
+bool PositiveNumber(std::string_view text, double* value) {
+    return !text.empty() && text.front() != '.' && text.back() != '.' && ParseDecimal(text, true, value) &&
+           *value > 0.0;
 }
 }  // namespace
+
+int EvenPixels(double pixels) {
+    return std::max(2, static_cast<int>(std::lround(pixels / 2.0)) * 2);
+}
 
 bool ParseAspect(std::string_view text, float* aspect, std::string* problem) {
     const size_t colon = text.find(':');
@@ -65,9 +48,9 @@ PixelArea WindowArea(float aspect) {
     const int widest = 1920;
     const int height = 720;
     if (height * aspect > widest) {
-        return {0, 0, widest, Even(widest / aspect)};
+        return {0, 0, widest, EvenPixels(widest / aspect)};
     }
-    return {0, 0, Even(height * aspect), height};
+    return {0, 0, EvenPixels(height * aspect), height};
 }
 
 PixelArea CentredFrame(int width, int height, float aspect) {

@@ -26,6 +26,10 @@ struct PixelArea {
     int x, y, width, height;
 };
 
+// The nearest even number of pixels, at least 2: video frames and equal bars
+// need even sides.
+int EvenPixels(double pixels);
+
 // The window a show opens in: 800 x 600 for 4:3 (or no shape), else 720
 // pixels high (1280 x 720 for 16:9) and at most 1920 wide, in even pixels.
 PixelArea WindowArea(float aspect);
