@@ -23,6 +23,8 @@ echo "== capture (no display)"
 env -u DISPLAY ./build/bench/capture_bench "$PWD/build/bench-media"
 echo "== dwip-fit's analysis (one core)"
 taskset -c 0 ./build/bench/fit_bench "$PWD/build/bench-media"
+echo "== dwip-fit's beats against beats known exactly"
+./build/bench/beat_accuracy
 echo "== web build in headless Chromium (beside the frames above)"
 bash tools/web.sh --build-only > /dev/null
 (cd tests/web && npm ci --no-audit --no-fund --silent)

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "base/music_time.h"
+#include "fit/beat_path.h"
 
 namespace {
 
@@ -275,59 +276,59 @@ bool LocalFit(const std::vector<double>& ks, const std::vector<double>& ts, cons
     return true;
 }
 
-// The detections on the beat counted from one of them, `anchor`, on and
-// back: each one's number is the last one's plus the periods between them,
-// the period following the detections slowly; those between beats (a
-// tracker at double time, or not yet settled) are left out.
-void ChainFrom(const std::vector<double>& detections, size_t anchor, double period, std::vector<double>* ks,
-               std::vector<double>* ts) {
-    ks->assign(1, 0.0);
-    ts->assign(1, detections[anchor]);
-    for (int direction : {1, -1}) {
-        double local = period;
-        double lastK = 0.0;
-        double lastT = detections[anchor];
-        for (long i = static_cast<long>(anchor) + direction; i >= 0 && i < static_cast<long>(detections.size());
-             i += direction) {
-            const double since = std::abs(detections[static_cast<size_t>(i)] - lastT);
-            const double steps = since / local;
-            const double whole = std::round(steps);
-            if (whole < 1.0 || std::abs(steps - whole) > 0.2) {
-                continue;
-            }
-            const double change = std::clamp(0.3 * (since / whole - local), -0.015 * local, 0.015 * local);
-            local = std::clamp(local + change, period * 0.8, period * 1.25);
-            lastK += direction * whole;
-            lastT = detections[static_cast<size_t>(i)];
-            ks->push_back(lastK);
-            ts->push_back(lastT);
-        }
+// The beats' stretches: a new one begins where the path jumped to a new
+// phase (an interval an eighth away from those around it) or where the
+// tempo steps (the four intervals after a beat differ from the four before
+// by over 5 %, most there).
+std::vector<int> Stretches(const std::vector<double>& beats) {
+    const size_t n = beats.size();
+    std::vector<double> interval(n, 0.0);
+    for (size_t i = 1; i < n; ++i) {
+        interval[i] = beats[i] - beats[i - 1];
     }
-    // In time order, numbered from 0.
-    std::vector<size_t> order(ks->size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return (*ks)[a] < (*ks)[b]; });
-    std::vector<double> k2, t2;
-    for (size_t i : order) {
-        k2.push_back((*ks)[i] - (*ks)[order.front()]);
-        t2.push_back((*ts)[i]);
+    const auto medianOf = [&](size_t from, size_t to) {
+        std::vector<double> values(interval.begin() + static_cast<long>(std::max<size_t>(1, from)),
+                                   interval.begin() + static_cast<long>(std::min(n, to)));
+        return values.empty() ? 0.0 : Median(values);
+    };
+    std::vector<double> step(n, 0.0);
+    for (size_t i = 5; i + 4 <= n; ++i) {
+        step[i] = std::abs(std::log(medianOf(i, i + 4) / medianOf(i - 4, i)));
     }
-    *ks = k2;
-    *ts = t2;
+    std::vector<int> stretch(n, 0);
+    for (size_t i = 1; i < n; ++i) {
+        const double typical = medianOf(i > 8 ? i - 8 : 1, i + 9);
+        const bool jump = std::abs(interval[i] - typical) > 0.125 * typical;
+        const bool tempoStep = step[i] > 0.05 && step[i] >= step[i - 1] && (i + 1 >= n || step[i] > step[i + 1]);
+        stretch[i] = stretch[i - 1] + (jump || tempoStep ? 1 : 0);
+    }
+    return stretch;
 }
 
-// Numbers the detections from the anchor that keeps the most on the beat.
-void NumberDetections(const std::vector<double>& detections, double period, std::vector<double>* ks,
-                      std::vector<double>* ts) {
-    const size_t stride = std::max<size_t>(1, detections.size() / 64);
-    for (size_t anchor = 0; anchor < detections.size(); anchor += stride) {
-        std::vector<double> k, t;
-        ChainFrom(detections, anchor, period, &k, &t);
-        if (k.size() > ks->size()) {
-            *ks = k;
-            *ts = t;
+// Both bands' onsets in units of their spread, the low band's at half
+// weight: the kicks and bass mark the beat where the rest is busy.
+std::vector<float> BothBands(const std::vector<float>& whole, const std::vector<float>& low) {
+    const auto spread = [](const std::vector<float>& curve) {
+        double sum = 0.0, squares = 0.0;
+        for (float v : curve) {
+            sum += v;
+            squares += static_cast<double>(v) * v;
         }
+        const double n = std::max<double>(1.0, static_cast<double>(curve.size()));
+        const double variance = squares / n - (sum / n) * (sum / n);
+        return variance > 1e-20 ? std::sqrt(variance) : 0.0;
+    };
+    const double wholeSpread = spread(whole);
+    const double lowSpread = spread(low);
+    std::vector<float> out(whole.size(), 0.0f);
+    for (size_t i = 0; i < out.size(); ++i) {
+        double v = wholeSpread > 0.0 ? whole[i] / wholeSpread : 0.0;
+        if (lowSpread > 0.0 && i < low.size()) {
+            v += 0.5 * low[i] / lowSpread;
+        }
+        out[i] = static_cast<float>(v);
     }
+    return out;
 }
 
 std::string Format(const char* format, double a, double b = 0.0, double c = 0.0) {
@@ -344,16 +345,37 @@ void FindBars(const std::vector<float>& low, BeatGrid* grid) {
     for (double t : grid->beats) {
         accents.push_back(OnsetNear(low, t, 0.02).strength);
     }
+    // Only where the bass plays: an intro or a break without it says nothing
+    // of the bar, and would only blur the contrast.
+    std::vector<double> sorted(accents);
+    std::sort(sorted.begin(), sorted.end());
+    const double loud = sorted.empty() ? 0.0 : sorted[sorted.size() * 9 / 10];
+    // One loud accent (the first kick after a silence) must not outweigh the pattern.
+    for (double& accent : accents) {
+        accent = std::min(accent, 1.5 * loud);
+    }
+    std::vector<bool> playing(accents.size(), false);
+    for (size_t i = 0; i < accents.size(); ++i) {
+        for (size_t j = (i >= 4 ? i - 4 : 0); j < std::min(accents.size(), i + 5); ++j) {
+            playing[i] = playing[i] || accents[j] > 0.1 * loud;
+        }
+    }
     double mean = 0.0;
-    for (double a : accents) {
-        mean += a;
+    size_t counted = 0;
+    for (size_t i = 0; i < accents.size(); ++i) {
+        if (playing[i]) {
+            mean += accents[i];
+            ++counted;
+        }
     }
-    mean /= std::max<size_t>(1, accents.size());
+    mean /= std::max<size_t>(1, counted);
     double spread = 0.0;
-    for (double a : accents) {
-        spread += (a - mean) * (a - mean);
+    for (size_t i = 0; i < accents.size(); ++i) {
+        if (playing[i]) {
+            spread += (accents[i] - mean) * (accents[i] - mean);
+        }
     }
-    spread = std::sqrt(spread / std::max<size_t>(1, accents.size()));
+    spread = std::sqrt(spread / std::max<size_t>(1, counted));
     double best = 0.0;
     double runnerUp = 0.0;
     int bestMeter = 4;
@@ -365,6 +387,9 @@ void FindBars(const std::vector<float>& low, BeatGrid* grid) {
             double on = 0.0, off = 0.0;
             int nOn = 0, nOff = 0;
             for (size_t i = 0; i < accents.size(); ++i) {
+                if (!playing[i]) {
+                    continue;
+                }
                 if (static_cast<int>(i % static_cast<size_t>(meter)) == place) {
                     on += accents[i];
                     ++nOn;
@@ -392,7 +417,7 @@ void FindBars(const std::vector<float>& low, BeatGrid* grid) {
         }
     }
     grid->beatsPerBar = bestMeter;
-    grid->meterClear = best >= 1.0 && best >= runnerUp + 0.3;
+    grid->meterClear = best >= 0.6 && best >= runnerUp + 0.3;
     // Beat 0 is the first downbeat; without a clear meter, the first beat.
     grid->firstNumber = grid->meterClear ? -bestPlace : 0;
     if (!grid->meterClear) {
@@ -479,35 +504,17 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
     const double period = ChooseBeatPeriod(peaks, lag * HopSeconds, &why);
     const double chosenBpm = 60.0 / period;
 
-    // Fit through the detections on the beat, then through the onsets nearest that fit.
-    std::vector<double> ks, ts;
-    NumberDetections(music.detections, period, &ks, &ts);
-    std::vector<double> ws(ks.size(), 1.0);
-    if (ks.size() < 4) {
-        EvenGrid(music.seconds, "the beat tracker found too few beats", &grid);
-        return grid;
-    }
+    // One path through the whole song over both bands' onsets: first at the
+    // chosen period, then at the period that path keeps, so a glide is followed.
+    const std::vector<float> strength = BothBands(peaks, lowPeaks);
+    const double periodSteps = period / HopSeconds;
+    std::vector<long> path = BeatPath(strength, std::vector<double>(strength.size(), periodSteps));
+    path = BeatPath(strength, PathPeriods(path, strength.size(), periodSteps));
     std::vector<double> fitted;
-    const double lastK = ks.back();
-    for (int pass = 0; pass < 2; ++pass) {
-        fitted.clear();
-        for (double k = 0.0; k <= lastK; k += 1.0) {
-            double at = 0.0, slope = 0.0;
-            if (!LocalFit(ks, ts, ws, k, TempoWindowBeats * (pass + 1), &at, &slope) &&
-                !LocalFit(ks, ts, ws, k, 4.0 * TempoWindowBeats, &at, &slope)) {
-                at = fitted.empty() ? ts.front() : fitted.back() + period;
-            }
-            fitted.push_back(at);
-        }
-        // Detections far off the fit (a tracker's slip) no longer count.
-        for (size_t i = 0; i < ks.size(); ++i) {
-            if (std::abs(ts[i] - fitted[static_cast<size_t>(ks[i])]) > 0.035) {
-                ws[i] = 0.0;
-            }
-        }
+    for (long step : path) {
+        fitted.push_back(std::max(0.0, OnsetSeconds(static_cast<double>(step))));
     }
 
-    // Grow the grid back and on while onsets carry it (the tracker starts late and stops early).
     std::vector<double> medianStrength;
     for (double t : fitted) {
         medianStrength.push_back(OnsetNear(peaks, t, OnsetReach).strength);
@@ -523,32 +530,18 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
         EvenGrid(music.seconds, "no steady beat was found", &grid);
         return grid;
     }
+    // The path runs through the silence before and after the music: the
+    // grid starts and ends where onsets carry it.
     const auto carried = [&](double t) { return OnsetNear(peaks, t, OnsetReach).strength >= 0.3 * typical; };
-    double step = fitted.size() > 1 ? fitted[1] - fitted[0] : period;
-    int misses = 0;
-    for (double t = fitted.front() - step; t > -OnsetReach && misses < 2; t -= step) {
-        if (carried(t)) {
-            misses = 0;
-            fitted.insert(fitted.begin(), std::max(0.0, t));
-        } else {
-            ++misses;
-        }
+    size_t first = 0;
+    while (first + 1 < fitted.size() && !carried(fitted[first])) {
+        ++first;
     }
-    // Misses at the start are not the music's: drop what no onset carries.
-    while (fitted.size() > 1 && !carried(fitted.front())) {
-        fitted.erase(fitted.begin());
+    size_t last = fitted.size();
+    while (last > first + 1 && !carried(fitted[last - 1])) {
+        --last;
     }
-    step = fitted.size() > 1 ? fitted[fitted.size() - 1] - fitted[fitted.size() - 2] : period;
-    misses = 0;
-    std::vector<double> tail;
-    for (double t = fitted.back() + step; t < music.seconds && misses < 2; t += step) {
-        tail.push_back(t);
-        misses = carried(t) ? 0 : misses + 1;
-    }
-    while (!tail.empty() && !carried(tail.back())) {
-        tail.pop_back();
-    }
-    fitted.insert(fitted.end(), tail.begin(), tail.end());
+    fitted = std::vector<double>(fitted.begin() + static_cast<long>(first), fitted.begin() + static_cast<long>(last));
 
     // Each beat onto its onset, then one smooth tempo through them all.
     std::vector<double> rk, rt, rw;
@@ -560,11 +553,18 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
             rw.push_back(1.0);
         }
     }
+    // The tempo is smoothed within stretches only: across a jump of phase
+    // or tempo (after a break) each side keeps its own.
+    const std::vector<int> stretch = Stretches(fitted);
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<double> smooth(fitted.size());
         for (size_t i = 0; i < fitted.size(); ++i) {
+            std::vector<double> same(rw);
+            for (size_t j = 0; j < rk.size(); ++j) {
+                same[j] = stretch[static_cast<size_t>(rk[j])] == stretch[i] ? rw[j] : 0.0;
+            }
             double at = 0.0, slope = 0.0;
-            smooth[i] = LocalFit(rk, rt, rw, static_cast<double>(i), TempoWindowBeats, &at, &slope) ? at : fitted[i];
+            smooth[i] = LocalFit(rk, rt, same, static_cast<double>(i), TempoWindowBeats, &at, &slope) ? at : fitted[i];
         }
         fitted = smooth;
         for (size_t j = 0; j < rk.size(); ++j) {

@@ -65,7 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                       GridCase{"At174", {174.0, 0.0, 4, 0.0, 30.0}},
                       GridCase{"At128AfterThreeSilentSeconds", {128.0, 0.0, 4, 3.0, 30.0}},
                       GridCase{"At97InThreeFour", {97.0, 0.0, 3, 0.0, 30.0}},
-                      GridCase{"GlidingFrom120To132", {120.0, 132.0, 4, 0.0, 40.0}}),
+                      GridCase{"GlidingFrom120To132", {120.0, 132.0, 4, 0.0, 40.0}},
+                      // The off-beat hat late, as in a shuffle.
+                      GridCase{"SwungAt100", {100.0, 0.0, 4, 0.0, 30.0, 44100, 2.0 / 3.0, 0.3}},
+                      // Off-beats as loud as the beat's own hats (a tracker locks onto them).
+                      GridCase{"LoudOffBeatsAt126", {126.0, 0.0, 4, 0.0, 30.0, 44100, 0.5, 0.6}},
+                      // Sixteen beats of hats alone before the drums come in.
+                      GridCase{"HatsAloneFirstAt124", {124.0, 0.0, 4, 0.0, 30.0, 44100, 0.5, 0.15, 16}}),
     [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
 TEST(BeatGrid, SaysWhereTheTrackerCountedAnotherOctave) {
@@ -100,6 +106,47 @@ TEST(BeatGrid, ASilentStretchIsCountedAcrossAndNamed) {
         named = named || warning.rfind("no beat heard from 0:15", 0) == 0;
     }
     EXPECT_TRUE(named) << (grid.warnings.empty() ? "no warning" : grid.warnings.front());
+}
+
+// Music that stops and comes back on another phase, or at another tempo:
+// the grid finds the beat again within two beats and holds it to the end.
+TEST(BeatGrid, FindsTheBeatAgainAfterABreakOrATempoStep) {
+    struct Join {
+        const char* what;
+        DrumPattern before;
+        double gap;
+        DrumPattern after;
+    };
+    const Join joins[] = {
+        {"a 4.3 s break", {110.0, 0.0, 4, 0.0, 20.0}, 4.3, {110.0, 0.0, 4, 0.0, 20.0}},
+        {"a step from 120 to 138 BPM", {120.0, 0.0, 4, 0.0, 20.0}, 0.0, {138.0, 0.0, 4, 0.0, 20.0}},
+    };
+    for (const Join& join : joins) {
+        std::vector<float> samples = RenderDrums(join.before);
+        const double offset = join.before.seconds + join.gap;
+        samples.resize(static_cast<size_t>(offset * 44100.0), 0.0f);
+        const std::vector<float> after = RenderDrums(join.after);
+        samples.insert(samples.end(), after.begin(), after.end());
+        std::vector<double> truth = DrumBeats(join.before);
+        const size_t firstAfter = truth.size();
+        for (double t : DrumBeats(join.after)) {
+            truth.push_back(offset + t);
+        }
+        const BeatGrid grid = FitBeatGrid(AnalyseSamples(samples));
+        // Every true beat before the join and from the third after it is on the grid...
+        for (size_t k = 0; k < truth.size(); ++k) {
+            if (k + 1 >= firstAfter && k < firstAfter + 2) {
+                continue;
+            }
+            EXPECT_LT(std::abs(Nearest(grid.beats, truth[k])), 0.012) << join.what << ": true beat " << k;
+        }
+        // ...and no grid beat there stands off the music's beats.
+        for (double t : grid.beats) {
+            if (t < truth[firstAfter - 2] || t > truth[firstAfter + 1]) {
+                EXPECT_LT(std::abs(Nearest(truth, t)), 0.012) << join.what << ": grid beat at " << t;
+            }
+        }
+    }
 }
 
 // Sound with no beat in it: a steady tone, white noise, a drone that swells

@@ -83,7 +83,9 @@ std::vector<float> RenderDrums(const DrumPattern& pattern) {
     for (size_t k = 0; k < beats.size(); ++k) {
         const size_t at = static_cast<size_t>(std::llround(beats[k] * pattern.rate));
         const int inBar = static_cast<int>(k % static_cast<size_t>(pattern.beatsPerBar));
-        if (inBar == 0) {
+        if (static_cast<int>(k) < pattern.hatsOnlyBeats) {
+            // The intro: hats alone.
+        } else if (inBar == 0) {
             AddKick(out, at, pattern.rate, 0.9f);
         } else if (pattern.beatsPerBar == 4 && inBar == 2) {
             AddKick(out, at, pattern.rate, 0.5f);
@@ -91,10 +93,11 @@ std::vector<float> RenderDrums(const DrumPattern& pattern) {
             AddSnare(out, at, pattern.rate, pattern.beatsPerBar == 4 ? 0.5f : 0.35f, noise);
         }
         AddHat(out, at, pattern.rate, 0.3f, noise);
-        // The off-beat hat, halfway to the next beat.
+        // The off-beat hat, halfway to the next beat (later when swung).
         const double next = k + 1 < beats.size() ? beats[k + 1] : beats[k] + (k > 0 ? beats[k] - beats[k - 1] : 0.5);
-        AddHat(out, static_cast<size_t>(std::llround((beats[k] + next) / 2.0 * pattern.rate)), pattern.rate, 0.15f,
-               noise);
+        const double offbeat = beats[k] + pattern.swing * (next - beats[k]);
+        AddHat(out, static_cast<size_t>(std::llround(offbeat * pattern.rate)), pattern.rate,
+               static_cast<float>(pattern.offbeatLevel), noise);
     }
     for (float& sample : out) {
         sample = std::tanh(sample);

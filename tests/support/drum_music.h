@@ -12,6 +12,9 @@ struct DrumPattern {
     double silentSeconds = 0.0;  // before the first beat
     double seconds = 30.0;       // the whole file
     int rate = 44100;
+    double swing = 0.5;          // where the off-beat hat falls in the beat: 0.5 straight, 2/3 swung
+    double offbeatLevel = 0.15;  // how loud that hat is (0.3 is the beat's own hat)
+    int hatsOnlyBeats = 0;       // an intro of this many beats with the hats alone
 };
 
 // The true beats, in seconds: the first of each bar is a downbeat.

@@ -1,0 +1,223 @@
+// How well dwip-fit's grid finds the beats, against beats known exactly:
+// drum patterns rendered here, with what trips trackers up on real music
+// (a swing, a break that resumes on another phase, a tempo that steps or
+// glides, an intro of hats alone, loud off-beats, 3/4), and optionally real
+// songs with a beat list beside them (SONG.beats: one time in seconds a
+// line, made by ear or cross-checked). For each: the F-measure at ±70 ms,
+// the metrical level found (1 = the beat's, 2 = double time...), the phase
+// (the median offset in beats), and the same for aubio's tracker alone.
+// Prints figures only.
+// usage: beat_accuracy [SONGS_DIR]
+#include <dirent.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fit/beat_grid.h"
+#include "fit/music_analysis.h"
+#include "tests/support/drum_music.h"
+
+namespace {
+
+constexpr double Tolerance = 0.070;
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// The usual F-measure: each true beat matched by at most one found beat within the tolerance.
+double FMeasure(const std::vector<double>& found, const std::vector<double>& truth) {
+    if (found.empty() || truth.empty()) {
+        return 0.0;
+    }
+    size_t matched = 0;
+    size_t j = 0;
+    for (double t : truth) {
+        while (j < found.size() && found[j] < t - Tolerance) {
+            ++j;
+        }
+        if (j < found.size() && found[j] <= t + Tolerance) {
+            ++matched;
+            ++j;
+        }
+    }
+    const double precision = static_cast<double>(matched) / static_cast<double>(found.size());
+    const double recall = static_cast<double>(matched) / static_cast<double>(truth.size());
+    return precision + recall > 0.0 ? 2.0 * precision * recall / (precision + recall) : 0.0;
+}
+
+double MedianInterval(const std::vector<double>& beats) {
+    std::vector<double> intervals;
+    for (size_t i = 1; i < beats.size(); ++i) {
+        intervals.push_back(beats[i] - beats[i - 1]);
+    }
+    return Median(intervals);
+}
+
+// The found beats' offsets from the true beat before them, in beats, their median.
+double Phase(const std::vector<double>& found, const std::vector<double>& truth) {
+    std::vector<double> offsets;
+    for (double t : found) {
+        const auto after = std::upper_bound(truth.begin(), truth.end(), t);
+        if (after == truth.begin() || after == truth.end()) {
+            continue;
+        }
+        const double before = *(after - 1);
+        double offset = (t - before) / (*after - before);
+        offsets.push_back(offset > 0.5 ? offset - 1.0 : offset);
+    }
+    return Median(offsets);
+}
+
+struct Score {
+    double f = 0.0;
+};
+
+// The share of true downbeats the grid marks as downbeats, within the tolerance.
+double DownbeatsFound(const BeatGrid& grid, const std::vector<double>& downbeats) {
+    if (!grid.meterClear || downbeats.empty()) {
+        return 0.0;
+    }
+    size_t found = 0;
+    for (double t : downbeats) {
+        for (size_t i = 0; i < grid.beats.size(); ++i) {
+            if (std::abs(grid.beats[i] - t) <= Tolerance && grid.IsDownbeat(i)) {
+                ++found;
+                break;
+            }
+        }
+    }
+    return static_cast<double>(found) / static_cast<double>(downbeats.size());
+}
+
+Score Report(const std::string& name, const std::vector<float>& samples, const std::vector<double>& truth,
+             const std::vector<double>& downbeats = {}) {
+    const MusicAnalysis music = AnalyseSamples(samples);
+    const BeatGrid grid = FitBeatGrid(music);
+    const double level = MedianInterval(truth) / std::max(1e-9, MedianInterval(grid.beats));
+    const double f = FMeasure(grid.beats, truth);
+    const double aubioF = FMeasure(music.detections, truth);
+    std::printf("%-36s F %.3f  level %4.2f  phase %+5.2f  bars of %s, %3.0f %% of downbeats  | aubio alone F %.3f level %4.2f\n",
+                name.c_str(), f, level, Phase(grid.beats, truth),
+                grid.meterClear ? std::to_string(grid.beatsPerBar).c_str() : "?",
+                100.0 * DownbeatsFound(grid, downbeats), aubioF,
+                MedianInterval(truth) / std::max(1e-9, MedianInterval(music.detections)));
+    if (std::abs(level - 1.0) > 0.05) {
+        std::printf("%36s %s\n", "", grid.octave.c_str());
+    }
+    return {f};
+}
+
+// Two patterns one after the other with `gap` seconds of silence between.
+std::vector<double> Downbeats(const DrumPattern& p, double offset = 0.0) {
+    std::vector<double> beats = DrumBeats(p);
+    std::vector<double> downbeats;
+    for (size_t k = 0; k < beats.size(); k += static_cast<size_t>(p.beatsPerBar)) {
+        downbeats.push_back(offset + beats[k]);
+    }
+    return downbeats;
+}
+
+void Join(const DrumPattern& a, double gap, const DrumPattern& b, std::vector<float>* samples,
+          std::vector<double>* truth, std::vector<double>* downbeats) {
+    *samples = RenderDrums(a);
+    *truth = DrumBeats(a);
+    *downbeats = Downbeats(a);
+    const double offset = a.seconds + gap;
+    samples->resize(static_cast<size_t>(std::llround(offset * a.rate)), 0.0f);
+    const std::vector<float> second = RenderDrums(b);
+    samples->insert(samples->end(), second.begin(), second.end());
+    for (double t : DrumBeats(b)) {
+        truth->push_back(offset + t);
+    }
+    for (double t : Downbeats(b, offset)) {
+        downbeats->push_back(t);
+    }
+}
+
+std::vector<double> ReadBeats(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<double> beats;
+    double t = 0.0;
+    while (in >> t) {
+        beats.push_back(t);
+        in.ignore(1 << 20, '\n');
+    }
+    return beats;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: beat_accuracy [SONGS_DIR]\n");
+        return 2;
+    }
+    std::vector<double> scores;
+    const auto pattern = [&](const char* name, const DrumPattern& p) {
+        scores.push_back(Report(name, RenderDrums(p), DrumBeats(p), Downbeats(p)).f);
+    };
+    pattern("steady 128", {128.0, 0.0, 4, 0.0, 60.0});
+    pattern("slow 72", {72.0, 0.0, 4, 0.0, 60.0});
+    pattern("fast 174", {174.0, 0.0, 4, 0.0, 60.0});
+    pattern("3/4 at 140", {140.0, 0.0, 3, 0.0, 60.0});
+    DrumPattern swung{100.0, 0.0, 4, 0.0, 60.0};
+    swung.swing = 2.0 / 3.0;
+    swung.offbeatLevel = 0.3;
+    pattern("swung 100", swung);
+    DrumPattern offbeats{126.0, 0.0, 4, 0.0, 60.0};
+    offbeats.offbeatLevel = 0.6;
+    pattern("loud off-beats 126", offbeats);
+    DrumPattern intro{124.0, 0.0, 4, 0.0, 60.0};
+    intro.hatsOnlyBeats = 32;
+    pattern("32 beats of hats first, 124", intro);
+    pattern("gliding 100 to 120", {100.0, 120.0, 4, 0.0, 60.0});
+
+    std::vector<float> samples;
+    std::vector<double> truth, downbeats;
+    Join({120.0, 0.0, 4, 0.0, 30.0}, 0.0, {138.0, 0.0, 4, 0.0, 30.0}, &samples, &truth, &downbeats);
+    scores.push_back(Report("a step from 120 to 138", samples, truth, downbeats).f);
+    Join({110.0, 0.0, 4, 0.0, 25.0}, 4.3, {110.0, 0.0, 4, 0.0, 30.0}, &samples, &truth, &downbeats);
+    scores.push_back(Report("a 4.3 s break, back on another phase", samples, truth, downbeats).f);
+
+    if (argc == 2) {
+        const std::string dir = argv[1];
+        DIR* folder = opendir(dir.c_str());
+        std::vector<std::string> names;
+        for (dirent* entry = folder ? readdir(folder) : nullptr; entry; entry = readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 6 && name.compare(name.size() - 6, 6, ".beats") == 0) {
+                names.push_back(name.substr(0, name.size() - 6));
+            }
+        }
+        if (folder) {
+            closedir(folder);
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            for (const char* ext : {".ogg", ".mp3", ".flac", ".wav", ".opus"}) {
+                std::string problem;
+                if (ReadMusicMono(dir + "/" + name + ext, &samples, &problem)) {
+                    scores.push_back(Report(name, samples, ReadBeats(dir + "/" + name + ".beats")).f);
+                    break;
+                }
+            }
+        }
+    }
+    double sum = 0.0;
+    for (double f : scores) {
+        sum += f;
+    }
+    std::printf("mean F %.3f, lowest %.3f over %zu pieces (target: mean at least 0.90, none below 0.60)\n",
+                sum / static_cast<double>(scores.size()), *std::min_element(scores.begin(), scores.end()),
+                scores.size());
+    return 0;
+}
