@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ double Phase(const std::vector<double>& found, const std::vector<double>& truth)
 
 struct Score {
     double f = 0.0;
+    double anyLevel = 0.0;
 };
 
 // The share of true downbeats the grid marks as downbeats, within the tolerance.
@@ -98,6 +100,22 @@ double DownbeatsFound(const BeatGrid& grid, const std::vector<double>& downbeats
     return static_cast<double>(found) / static_cast<double>(downbeats.size());
 }
 
+// The F-measure at the best of the beat's own level, double and half its
+// speed (either half): a song's beat may be counted at another level by
+// people too, but never on its off-beats.
+double AnyLevelF(const std::vector<double>& found, const std::vector<double>& truth) {
+    std::vector<double> doubled, halves[2];
+    for (size_t i = 0; i < truth.size(); ++i) {
+        doubled.push_back(truth[i]);
+        if (i + 1 < truth.size()) {
+            doubled.push_back((truth[i] + truth[i + 1]) / 2.0);
+        }
+        halves[i % 2].push_back(truth[i]);
+    }
+    return std::max({FMeasure(found, truth), FMeasure(found, doubled), FMeasure(found, halves[0]),
+                     FMeasure(found, halves[1])});
+}
+
 Score Report(const std::string& name, const std::vector<float>& samples, const std::vector<double>& truth,
              const std::vector<double>& downbeats = {}) {
     const MusicAnalysis music = AnalyseSamples(samples);
@@ -105,15 +123,16 @@ Score Report(const std::string& name, const std::vector<float>& samples, const s
     const double level = MedianInterval(truth) / std::max(1e-9, MedianInterval(grid.beats));
     const double f = FMeasure(grid.beats, truth);
     const double aubioF = FMeasure(music.detections, truth);
-    std::printf("%-36s F %.3f  level %4.2f  phase %+5.2f  bars of %s, %3.0f %% of downbeats  | aubio alone F %.3f level %4.2f\n",
-                name.c_str(), f, level, Phase(grid.beats, truth),
+    std::printf("%-30s F %.3f (any level %.3f)  level %4.2f  phase %+5.2f  bars of %s, %3.0f %% of downbeats"
+                "  | aubio alone F %.3f level %4.2f\n",
+                name.c_str(), f, AnyLevelF(grid.beats, truth), level, Phase(grid.beats, truth),
                 grid.meterClear ? std::to_string(grid.beatsPerBar).c_str() : "?",
                 100.0 * DownbeatsFound(grid, downbeats), aubioF,
                 MedianInterval(truth) / std::max(1e-9, MedianInterval(music.detections)));
     if (std::abs(level - 1.0) > 0.05) {
         std::printf("%36s %s\n", "", grid.octave.c_str());
     }
-    return {f};
+    return {f, AnyLevelF(grid.beats, truth)};
 }
 
 // Two patterns one after the other with `gap` seconds of silence between.
@@ -143,15 +162,36 @@ void Join(const DrumPattern& a, double gap, const DrumPattern& b, std::vector<fl
     }
 }
 
-std::vector<double> ReadBeats(const std::string& path) {
+// A beat list: a time in seconds a line, "downbeat" after it where a bar begins.
+void ReadBeats(const std::string& path, std::vector<double>* beats, std::vector<double>* downbeats) {
     std::ifstream in(path);
-    std::vector<double> beats;
-    double t = 0.0;
-    while (in >> t) {
-        beats.push_back(t);
-        in.ignore(1 << 20, '\n');
+    beats->clear();
+    downbeats->clear();
+    std::string line;
+    while (std::getline(in, line)) {
+        char* end = nullptr;
+        const double t = std::strtod(line.c_str(), &end);
+        if (end == line.c_str()) {
+            continue;
+        }
+        beats->push_back(t);
+        if (line.find("downbeat") != std::string::npos) {
+            downbeats->push_back(t);
+        }
     }
-    return beats;
+}
+
+void Summary(const char* what, const std::vector<Score>& scores) {
+    double sum = 0.0, anySum = 0.0, lowest = 1.0;
+    for (const Score& score : scores) {
+        sum += score.f;
+        anySum += score.anyLevel;
+        lowest = std::min(lowest, score.f);
+    }
+    const double n = static_cast<double>(scores.size());
+    std::printf("%s: mean F %.3f (any level %.3f), lowest %.3f, over %zu (target: mean at least 0.90, none below "
+                "0.60)\n",
+                what, sum / n, anySum / n, lowest, scores.size());
 }
 
 }  // namespace
@@ -161,9 +201,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: beat_accuracy [SONGS_DIR]\n");
         return 2;
     }
-    std::vector<double> scores;
+    std::vector<Score> scores;
     const auto pattern = [&](const char* name, const DrumPattern& p) {
-        scores.push_back(Report(name, RenderDrums(p), DrumBeats(p), Downbeats(p)).f);
+        scores.push_back(Report(name, RenderDrums(p), DrumBeats(p), Downbeats(p)));
     };
     pattern("steady 128", {128.0, 0.0, 4, 0.0, 60.0});
     pattern("slow 72", {72.0, 0.0, 4, 0.0, 60.0});
@@ -184,9 +224,11 @@ int main(int argc, char** argv) {
     std::vector<float> samples;
     std::vector<double> truth, downbeats;
     Join({120.0, 0.0, 4, 0.0, 30.0}, 0.0, {138.0, 0.0, 4, 0.0, 30.0}, &samples, &truth, &downbeats);
-    scores.push_back(Report("a step from 120 to 138", samples, truth, downbeats).f);
+    scores.push_back(Report("a step from 120 to 138", samples, truth, downbeats));
     Join({110.0, 0.0, 4, 0.0, 25.0}, 4.3, {110.0, 0.0, 4, 0.0, 30.0}, &samples, &truth, &downbeats);
-    scores.push_back(Report("a 4.3 s break, back on another phase", samples, truth, downbeats).f);
+    scores.push_back(Report("a 4.3 s break, back on another phase", samples, truth, downbeats));
+    Summary("drum patterns", scores);
+    scores.clear();
 
     if (argc == 2) {
         const std::string dir = argv[1];
@@ -206,18 +248,15 @@ int main(int argc, char** argv) {
             for (const char* ext : {".ogg", ".mp3", ".flac", ".wav", ".opus"}) {
                 std::string problem;
                 if (ReadMusicMono(dir + "/" + name + ext, &samples, &problem)) {
-                    scores.push_back(Report(name, samples, ReadBeats(dir + "/" + name + ".beats")).f);
+                    ReadBeats(dir + "/" + name + ".beats", &truth, &downbeats);
+                    scores.push_back(Report(name, samples, truth, downbeats));
                     break;
                 }
             }
         }
     }
-    double sum = 0.0;
-    for (double f : scores) {
-        sum += f;
+    if (!scores.empty()) {
+        Summary("songs", scores);
     }
-    std::printf("mean F %.3f, lowest %.3f over %zu pieces (target: mean at least 0.90, none below 0.60)\n",
-                sum / static_cast<double>(scores.size()), *std::min_element(scores.begin(), scores.end()),
-                scores.size());
     return 0;
 }

@@ -24,7 +24,8 @@ env -u DISPLAY ./build/bench/capture_bench "$PWD/build/bench-media"
 echo "== dwip-fit's analysis (one core)"
 taskset -c 0 ./build/bench/fit_bench "$PWD/build/bench-media"
 echo "== dwip-fit's beats against beats known exactly"
-./build/bench/beat_accuracy
+[ -e build/bench-songs/area1-game.beats ] || bash bench/module_songs.sh build build/bench-songs
+./build/bench/beat_accuracy build/bench-songs
 echo "== web build in headless Chromium (beside the frames above)"
 bash tools/web.sh --build-only > /dev/null
 (cd tests/web && npm ci --no-audit --no-fund --silent)

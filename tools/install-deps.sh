@@ -25,7 +25,7 @@ declare -A OWN=(
              wine wine64 dpkg-dev curl make zip unzip imagemagick"
   [package]="debhelper dpkg-dev lintian help2man imagemagick git"
   [fuzz]="clang libclang-rt-14-dev"
-  [test]="googletest libgtest-dev libjpeg-dev libx11-dev xvfb xauth xdotool x11-utils xfonts-base file gdb
+  [test]="googletest libgtest-dev libopenmpt-dev libjpeg-dev libx11-dev xvfb xauth xdotool x11-utils xfonts-base file gdb
           pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus imagemagick ffmpeg chromium npm"
 )
 # The tests build and run everything the other jobs make.

@@ -1,0 +1,110 @@
+// Real music whose beats are known exactly: a tracker module (MOD, S3M, XM,
+// IT) plays its notes on rows, and its rows on a clock the file sets, so the
+// moment each beat begins is the moment its row begins. Renders a module once
+// through to a WAV file and writes its beats beside it (NAME.beats: a time
+// in seconds a line), for beat_accuracy. The beat is the module's own: the
+// rows a beat spans as its tracker counts them (libopenmpt's estimate of the
+// tempo, most often four rows), bars of four beats from each pattern's start.
+// usage: module_beats MODULE OUT_DIR [SECONDS]
+#include <libopenmpt/libopenmpt.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Rate = 44100;
+// Rows are timed to the chunk: 1/1000 of a second at most.
+constexpr size_t Chunk = 44;
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: module_beats MODULE OUT_DIR [SECONDS]\n");
+        return 2;
+    }
+    const double longest = argc == 4 ? std::atof(argv[3]) : 150.0;
+    std::ifstream in(argv[1], std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr,
+                                                                nullptr, nullptr, nullptr, nullptr);
+    if (!module) {
+        std::fprintf(stderr, "module_beats: %s is not a module libopenmpt plays\n", argv[1]);
+        return 1;
+    }
+    openmpt_module_set_repeat_count(module, 0);
+
+    // Every row's start, with its number in its pattern and the tempo estimate there.
+    struct Row {
+        double seconds;
+        int row;
+        double bpm;
+    };
+    std::vector<Row> rows;
+    std::vector<float> samples;
+    std::vector<float> chunk(Chunk);
+    int lastRow = -1, lastOrder = -1;
+    while (static_cast<double>(samples.size()) < longest * Rate) {
+        const int order = openmpt_module_get_current_order(module);
+        const int row = openmpt_module_get_current_row(module);
+        if (row != lastRow || order != lastOrder) {
+            rows.push_back({static_cast<double>(samples.size()) / Rate, row, openmpt_module_get_current_estimated_bpm(module)});
+            lastRow = row;
+            lastOrder = order;
+        }
+        const size_t got = openmpt_module_read_float_mono(module, Rate, Chunk, chunk.data());
+        if (got == 0) {
+            break;
+        }
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
+    }
+    openmpt_module_destroy(module);
+
+    const std::string base = std::string(argv[2]) + "/" + BaseName(argv[1]);
+    std::FILE* beats = std::fopen((base + ".beats").c_str(), "w");
+    if (!beats) {
+        std::fprintf(stderr, "module_beats: cannot write %s.beats\n", base.c_str());
+        return 1;
+    }
+    size_t count = 0;
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+        const double rowSeconds = rows[i + 1].seconds - rows[i].seconds;
+        const int perBeat = rows[i].bpm > 0.0 && rowSeconds > 0.0
+                                ? std::max(1, static_cast<int>(std::lround(60.0 / rows[i].bpm / rowSeconds)))
+                                : 4;
+        if (rows[i].row % perBeat == 0) {
+            std::fprintf(beats, "%.4f\t%s\n", rows[i].seconds, rows[i].row % (4 * perBeat) == 0 ? "downbeat" : "beat");
+            ++count;
+        }
+    }
+    std::fclose(beats);
+
+    SF_INFO info{};
+    info.samplerate = Rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* wav = sf_open((base + ".wav").c_str(), SFM_WRITE, &info);
+    if (!wav) {
+        std::fprintf(stderr, "module_beats: cannot write %s.wav\n", base.c_str());
+        return 1;
+    }
+    sf_command(wav, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sf_writef_float(wav, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(wav);
+    std::printf("%s: %.1f s, %zu beats\n", BaseName(argv[1]).c_str(), static_cast<double>(samples.size()) / Rate, count);
+    return 0;
+}
