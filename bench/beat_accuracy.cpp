@@ -81,6 +81,8 @@ double Phase(const std::vector<double>& found, const std::vector<double>& truth)
 struct Score {
     double f = 0.0;
     double anyLevel = 0.0;
+    bool bars = false;      // a meter named
+    double downbeats = 0.0;  // the share of true downbeats named
 };
 
 // The share of true downbeats the grid marks as downbeats, within the tolerance.
@@ -132,7 +134,7 @@ Score Report(const std::string& name, const std::vector<float>& samples, const s
     if (std::abs(level - 1.0) > 0.05) {
         std::printf("%36s %s\n", "", grid.octave.c_str());
     }
-    return {f, AnyLevelF(grid.beats, truth)};
+    return {f, AnyLevelF(grid.beats, truth), grid.meterClear, DownbeatsFound(grid, downbeats)};
 }
 
 // Two patterns one after the other with `gap` seconds of silence between.
@@ -183,15 +185,18 @@ void ReadBeats(const std::string& path, std::vector<double>* beats, std::vector<
 
 void Summary(const char* what, const std::vector<Score>& scores) {
     double sum = 0.0, anySum = 0.0, lowest = 1.0;
+    int named = 0, right = 0;
     for (const Score& score : scores) {
         sum += score.f;
         anySum += score.anyLevel;
         lowest = std::min(lowest, score.f);
+        named += score.bars ? 1 : 0;
+        right += score.bars && score.downbeats >= 0.9 ? 1 : 0;
     }
     const double n = static_cast<double>(scores.size());
     std::printf("%s: mean F %.3f (any level %.3f), lowest %.3f, over %zu (target: mean at least 0.90, none below "
-                "0.60)\n",
-                what, sum / n, anySum / n, lowest, scores.size());
+                "0.60); bars named in %d, 90 %% of their downbeats right in %d\n",
+                what, sum / n, anySum / n, lowest, scores.size(), named, right);
 }
 
 }  // namespace

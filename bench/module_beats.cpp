@@ -4,7 +4,8 @@
 // through to a WAV file and writes its beats beside it (NAME.beats: a time
 // in seconds a line), for beat_accuracy. The beat is the module's own: the
 // rows a beat spans as its tracker counts them (libopenmpt's estimate of the
-// tempo, most often four rows), bars of four beats from each pattern's start.
+// tempo, most often four rows, brought between 50 and 200 BPM), bars of four
+// beats from each pattern's start.
 // usage: module_beats MODULE OUT_DIR [SECONDS]
 #include <libopenmpt/libopenmpt.h>
 #include <sndfile.h>
@@ -83,9 +84,16 @@ int main(int argc, char** argv) {
     size_t count = 0;
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
         const double rowSeconds = rows[i + 1].seconds - rows[i].seconds;
-        const int perBeat = rows[i].bpm > 0.0 && rowSeconds > 0.0
-                                ? std::max(1, static_cast<int>(std::lround(60.0 / rows[i].bpm / rowSeconds)))
-                                : 4;
+        int perBeat = rows[i].bpm > 0.0 && rowSeconds > 0.0
+                          ? std::max(1, static_cast<int>(std::lround(60.0 / rows[i].bpm / rowSeconds)))
+                          : 4;
+        // The estimate is now and then a level off: a beat is counted between 50 and 200 BPM.
+        while (rowSeconds > 0.0 && 60.0 / (perBeat * rowSeconds) > 200.0) {
+            perBeat *= 2;
+        }
+        while (perBeat % 2 == 0 && rowSeconds > 0.0 && 60.0 / (perBeat * rowSeconds) < 50.0) {
+            perBeat /= 2;
+        }
         if (rows[i].row % perBeat == 0) {
             std::fprintf(beats, "%.4f\t%s\n", rows[i].seconds, rows[i].row % (4 * perBeat) == 0 ? "downbeat" : "beat");
             ++count;

@@ -337,45 +337,112 @@ std::string Format(const char* format, double a, double b = 0.0, double c = 0.0)
     return text;
 }
 
-// The low band's accents on each beat decide the bar: for bars of 3 and of
-// 4 beats and each place of the downbeat, how much the beats in that place
-// stand out from the rest, in the accents' spread.
-void FindBars(const std::vector<float>& low, BeatGrid* grid) {
-    std::vector<double> accents;
-    for (double t : grid->beats) {
-        accents.push_back(OnsetNear(low, t, 0.02).strength);
+// A cue for each beat of where bars begin, and how much it says there (0 to 1).
+struct BarCue {
+    std::vector<double> value;
+    std::vector<double> weight;
+};
+
+// The bass's accent on each beat, where the bass plays: an intro or a break
+// without it says nothing of the bar, and would only blur the contrast.
+BarCue BassAccents(const std::vector<float>& low, const std::vector<double>& beats) {
+    BarCue cue;
+    for (double t : beats) {
+        cue.value.push_back(OnsetNear(low, t, 0.02).strength);
     }
-    // Only where the bass plays: an intro or a break without it says nothing
-    // of the bar, and would only blur the contrast.
-    std::vector<double> sorted(accents);
+    std::vector<double> sorted(cue.value);
     std::sort(sorted.begin(), sorted.end());
     const double loud = sorted.empty() ? 0.0 : sorted[sorted.size() * 9 / 10];
     // One loud accent (the first kick after a silence) must not outweigh the pattern.
-    for (double& accent : accents) {
+    for (double& accent : cue.value) {
         accent = std::min(accent, 1.5 * loud);
     }
-    std::vector<bool> playing(accents.size(), false);
-    for (size_t i = 0; i < accents.size(); ++i) {
-        for (size_t j = (i >= 4 ? i - 4 : 0); j < std::min(accents.size(), i + 5); ++j) {
-            playing[i] = playing[i] || accents[j] > 0.1 * loud;
+    cue.weight.assign(cue.value.size(), 0.0);
+    for (size_t i = 0; i < cue.value.size(); ++i) {
+        for (size_t j = (i >= 4 ? i - 4 : 0); j < std::min(cue.value.size(), i + 5); ++j) {
+            cue.weight[i] = cue.value[j] > 0.1 * loud ? 1.0 : cue.weight[i];
         }
     }
-    double mean = 0.0;
-    size_t counted = 0;
-    for (size_t i = 0; i < accents.size(); ++i) {
-        if (playing[i]) {
-            mean += accents[i];
-            ++counted;
+    return cue;
+}
+
+// How far the harmony moves at each beat: the pitch classes heard through
+// the beat against those through the beat before (one less their cosine).
+BarCue HarmonyChanges(const std::vector<std::array<float, 12>>& chroma, const std::vector<double>& beats) {
+    BarCue cue;
+    cue.value.assign(beats.size(), 0.0);
+    cue.weight.assign(beats.size(), 0.0);
+    std::array<double, 12> before{};
+    bool beforeHeard = false;
+    size_t step = 0;
+    for (size_t i = 0; i < beats.size(); ++i) {
+        const double end = i + 1 < beats.size() ? beats[i + 1] : beats[i] + (i > 0 ? beats[i] - beats[i - 1] : 0.5);
+        std::array<double, 12> classes{};
+        while (step < chroma.size() && ChromaSeconds(step) < beats[i]) {
+            ++step;
+        }
+        for (size_t s = step; s < chroma.size() && ChromaSeconds(s) < end; ++s) {
+            for (size_t c = 0; c < 12; ++c) {
+                classes[c] += chroma[s][c];
+            }
+        }
+        double norm = 0.0;
+        for (double v : classes) {
+            norm += v * v;
+        }
+        norm = std::sqrt(norm);
+        const bool heard = norm > 1e-6;
+        if (heard && beforeHeard) {
+            double dot = 0.0;
+            for (size_t c = 0; c < 12; ++c) {
+                dot += classes[c] / norm * before[c];
+            }
+            cue.value[i] = 1.0 - dot;
+            cue.weight[i] = 1.0;
+        }
+        if (heard) {
+            for (size_t c = 0; c < 12; ++c) {
+                before[c] = classes[c] / norm;
+            }
+        }
+        beforeHeard = heard;
+    }
+    return cue;
+}
+
+// How much the beats at `place` of every `meter` stand out from the rest, in
+// the cue's spread over the beats where it is heard; 0 where it cannot say.
+double Contrast(const BarCue& cue, int meter, int place) {
+    double sum = 0.0, squares = 0.0, on = 0.0, off = 0.0;
+    double n = 0.0, nOn = 0.0, nOff = 0.0;
+    for (size_t i = 0; i < cue.value.size(); ++i) {
+        const double w = cue.weight[i];
+        const double v = cue.value[i];
+        sum += w * v;
+        squares += w * v * v;
+        n += w;
+        if (static_cast<int>(i % static_cast<size_t>(meter)) == place) {
+            on += w * v;
+            nOn += w;
+        } else {
+            off += w * v;
+            nOff += w;
         }
     }
-    mean /= std::max<size_t>(1, counted);
-    double spread = 0.0;
-    for (size_t i = 0; i < accents.size(); ++i) {
-        if (playing[i]) {
-            spread += (accents[i] - mean) * (accents[i] - mean);
-        }
+    if (nOn < 2.0 || nOff < 2.0) {
+        return 0.0;
     }
-    spread = std::sqrt(spread / std::max<size_t>(1, counted));
+    const double mean = sum / n;
+    const double spread = std::sqrt(std::max(0.0, squares / n - mean * mean));
+    return spread > 0.0 ? (on / nOn - off / nOff) / spread : 0.0;
+}
+
+// The bar: for bars of 3 and of 4 beats and each place of the downbeat, how
+// much the beats there stand out in the bass's accents and in the harmony's
+// changes, each in its own spread, together.
+void FindBars(const std::vector<float>& low, const std::vector<std::array<float, 12>>& chroma, BeatGrid* grid) {
+    const BarCue bass = BassAccents(low, grid->beats);
+    const BarCue harmony = HarmonyChanges(chroma, grid->beats);
     double best = 0.0;
     double runnerUp = 0.0;
     int bestMeter = 4;
@@ -384,24 +451,7 @@ void FindBars(const std::vector<float>& low, BeatGrid* grid) {
         double meterBest = 0.0;
         int meterPlace = 0;
         for (int place = 0; place < meter; ++place) {
-            double on = 0.0, off = 0.0;
-            int nOn = 0, nOff = 0;
-            for (size_t i = 0; i < accents.size(); ++i) {
-                if (!playing[i]) {
-                    continue;
-                }
-                if (static_cast<int>(i % static_cast<size_t>(meter)) == place) {
-                    on += accents[i];
-                    ++nOn;
-                } else {
-                    off += accents[i];
-                    ++nOff;
-                }
-            }
-            if (nOn < 2 || nOff < 2 || spread <= 0.0) {
-                continue;
-            }
-            const double contrast = (on / nOn - off / nOff) / spread;
+            const double contrast = Contrast(bass, meter, place) + Contrast(harmony, meter, place);
             if (contrast > meterBest) {
                 meterBest = contrast;
                 meterPlace = place;
@@ -417,11 +467,11 @@ void FindBars(const std::vector<float>& low, BeatGrid* grid) {
         }
     }
     grid->beatsPerBar = bestMeter;
-    grid->meterClear = best >= 0.6 && best >= runnerUp + 0.3;
+    grid->meterClear = best >= 0.8 && best >= 1.25 * runnerUp;
     // Beat 0 is the first downbeat; without a clear meter, the first beat.
     grid->firstNumber = grid->meterClear ? -bestPlace : 0;
     if (!grid->meterClear) {
-        grid->warnings.push_back("the bar is unclear (no beat of every 3 or 4 stands out in the bass): "
+        grid->warnings.push_back("the bar is unclear (no beat of every 3 or 4 stands out in the bass or the harmony): "
                                  "photos change on beats, not whole bars");
     }
 }
@@ -634,6 +684,6 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
         grid.warnings.push_back(Format("the beat is faint (pulse clarity %.2f): check the photos land where you hear it",
                                        grid.pulseClarity));
     }
-    FindBars(lowPeaks, &grid);
+    FindBars(lowPeaks, music.chroma, &grid);
     return grid;
 }

@@ -17,6 +17,20 @@ constexpr int TrackerHop = 512;
 constexpr int OnsetWindow = 1024;
 // Bins below 200 Hz at 1024 points.
 constexpr int LowBins = 5;
+constexpr int ChromaWindow = 4096;
+
+// Each bin's pitch class from 100 Hz to 5 kHz, -1 outside.
+std::vector<int> PitchClasses(size_t bins) {
+    std::vector<int> classes(bins, -1);
+    for (size_t bin = 0; bin < bins; ++bin) {
+        const double hz = static_cast<double>(bin) * AnalysisRate / ChromaWindow;
+        if (hz >= 100.0 && hz <= 5000.0) {
+            const long semitones = std::lround(12.0 * std::log2(hz / 261.6256));
+            classes[bin] = static_cast<int>(((semitones % 12) + 12) % 12);
+        }
+    }
+    return classes;
+}
 
 template <typename T, void (*Free)(T*)>
 struct AubioFree {
@@ -26,6 +40,10 @@ template <typename T, void (*Free)(T*)>
 using AubioPtr = std::unique_ptr<T, AubioFree<T, Free>>;
 
 }  // namespace
+
+double ChromaSeconds(size_t step) {
+    return (static_cast<double>(step + 1) * ChromaHop - ChromaWindow / 2.0) / AnalysisRate;
+}
 
 double OnsetSeconds(double step) {
     // A step's window ends at (step + 1) hops; a hard attack shows in its flux
@@ -45,6 +63,10 @@ MusicAnalysis AnalyseSamples(const std::vector<float>& samples, const AnalysisPr
     AubioPtr<fvec_t, del_fvec> beat(new_fvec(2));
     AubioPtr<fvec_t, del_fvec> fluxOut(new_fvec(1));
     AubioPtr<cvec_t, del_cvec> spectrum(new_cvec(OnsetWindow));
+    AubioPtr<aubio_pvoc_t, del_aubio_pvoc> chromaPvoc(new_aubio_pvoc(ChromaWindow, ChromaHop));
+    AubioPtr<fvec_t, del_fvec> chromaBlock(new_fvec(ChromaHop));
+    AubioPtr<cvec_t, del_cvec> chromaSpectrum(new_cvec(ChromaWindow));
+    const std::vector<int> pitchClass = PitchClasses(chromaSpectrum->length);
 
     const size_t steps = samples.size() / OnsetHop;
     result.onset.reserve(steps);
@@ -70,6 +92,18 @@ MusicAnalysis AnalyseSamples(const std::vector<float>& samples, const AnalysisPr
         }
         result.level.push_back(level);
 
+        // The chroma takes four steps at a time.
+        if (step % 4 == 3) {
+            std::copy_n(samples.data() + (step - 3) * OnsetHop, ChromaHop, chromaBlock->data);
+            aubio_pvoc_do(chromaPvoc.get(), chromaBlock.get(), chromaSpectrum.get());
+            std::array<float, 12> classes{};
+            for (uint_t bin = 0; bin < chromaSpectrum->length; ++bin) {
+                if (pitchClass[bin] >= 0) {
+                    classes[static_cast<size_t>(pitchClass[bin])] += chromaSpectrum->norm[bin];
+                }
+            }
+            result.chroma.push_back(classes);
+        }
         // The tracker takes two steps at a time.
         if (step % 2 == 1) {
             std::copy_n(samples.data() + (step - 1) * OnsetHop, TrackerHop, trackerBlock->data);

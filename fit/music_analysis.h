@@ -2,6 +2,7 @@
 // detections, on the same 44.1 kHz frames the player's position counts.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 inline constexpr int AnalysisRate = 44100;
 // The onset curves' step: 256 frames, 5.8 ms.
 inline constexpr int OnsetHop = 256;
+// The chroma's step: 1024 frames, 23 ms, over a window of 4096 (a semitone
+// apart is two bins from 200 Hz up).
+inline constexpr int ChromaHop = 1024;
 
 struct MusicAnalysis {
     double seconds = 0.0;
@@ -18,6 +22,9 @@ struct MusicAnalysis {
     std::vector<float> lowOnset;
     // Per step: the spectrum's whole magnitude, what the flux is measured against.
     std::vector<float> level;
+    // Per ChromaHop: the energy of each of the twelve pitch classes (C first),
+    // 100 Hz to 5 kHz: where the harmony changes, a bar most often begins.
+    std::vector<std::array<float, 12>> chroma;
     // aubio's beats, in seconds, with its own tempo and confidence.
     std::vector<double> detections;
     double trackerBpm = 0.0;
@@ -26,6 +33,8 @@ struct MusicAnalysis {
 
 // The moment an onset curve's step `i` stands for, in seconds.
 double OnsetSeconds(double step);
+// The middle of chroma step `i`'s window, in seconds.
+double ChromaSeconds(size_t step);
 
 // Called with the share done, 0 to 1.
 using AnalysisProgress = std::function<void(double done)>;

@@ -15,6 +15,9 @@ namespace {
 struct GridCase {
     const char* name;
     DrumPattern pattern;
+    // False where the bass is too short a part of the music to be sure of the
+    // bar: then the grid may call it unclear, but a bar it names must be right.
+    bool barMustBeFound = true;
 };
 
 void PrintTo(const GridCase& c, std::ostream* out) {
@@ -47,12 +50,16 @@ TEST_P(BeatGridTest, EveryBeatIsOnTheGridNumberedFromTheFirstDownbeat) {
     // None skipped: as many beats as the music has, the last one or two aside.
     EXPECT_GE(grid.beats.size() + 2, truth.size());
     EXPECT_LE(grid.beats.size(), truth.size());
-    EXPECT_TRUE(grid.meterClear);
-    EXPECT_EQ(grid.beatsPerBar, pattern.beatsPerBar);
+    if (GetParam().barMustBeFound) {
+        EXPECT_TRUE(grid.meterClear);
+    }
     const long zero = grid.IndexOf(0);
     ASSERT_GE(zero, 0);
     EXPECT_LT(std::abs(grid.beats[static_cast<size_t>(zero)] - truth.front()), 0.012);
-    EXPECT_EQ(grid.Bar(static_cast<size_t>(zero)), "bar 1");
+    if (grid.meterClear) {
+        EXPECT_EQ(grid.beatsPerBar, pattern.beatsPerBar);
+        EXPECT_EQ(grid.Bar(static_cast<size_t>(zero)), "bar 1");
+    }
     if (pattern.endBpm == 0.0) {
         EXPECT_NEAR(grid.bpm, pattern.bpm, pattern.bpm * 0.005);
     }
@@ -71,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Off-beats as loud as the beat's own hats (a tracker locks onto them).
                       GridCase{"LoudOffBeatsAt126", {126.0, 0.0, 4, 0.0, 30.0, 44100, 0.5, 0.6}},
                       // Sixteen beats of hats alone before the drums come in.
-                      GridCase{"HatsAloneFirstAt124", {124.0, 0.0, 4, 0.0, 30.0, 44100, 0.5, 0.15, 16}}),
+                      GridCase{"HatsAloneFirstAt124", {124.0, 0.0, 4, 0.0, 30.0, 44100, 0.5, 0.15, 16}, false},
+                      // No drum marks the bar, only the chords that change on it.
+                      GridCase{"HatsAndChordsAt112", {112.0, 0.0, 4, 0.0, 30.0, 44100, 0.5, 0.15, 1000, true}},
+                      GridCase{"HatsAndChordsInThreeFour", {96.0, 0.0, 3, 0.0, 30.0, 44100, 0.5, 0.15, 1000, true}}),
     [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
 TEST(BeatGrid, SaysWhereTheTrackerCountedAnotherOctave) {

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -59,6 +60,21 @@ double BeatTime(double bpm, double endBpm, double beats, double k) {
     return k * first + step * k * (k - 1.0) / 2.0;
 }
 
+// A triad held from `from` to `to`, its notes' frequencies given, faded in and out.
+void AddChord(std::vector<float>& out, double from, double to, int rate, const double (&notes)[3]) {
+    const size_t first = static_cast<size_t>(from * rate);
+    const size_t last = std::min(out.size(), static_cast<size_t>(to * rate));
+    for (size_t i = first; i < last; ++i) {
+        const double t = static_cast<double>(i - first) / rate;
+        const double fade = std::min({1.0, t / 0.02, (to - from - t) / 0.02});
+        double sum = 0.0;
+        for (double hz : notes) {
+            sum += std::sin(2.0 * Pi * hz * t);
+        }
+        out[i] += static_cast<float>(0.06 * fade * sum);
+    }
+}
+
 }  // namespace
 
 std::vector<double> DrumBeats(const DrumPattern& pattern) {
@@ -98,6 +114,15 @@ std::vector<float> RenderDrums(const DrumPattern& pattern) {
         const double offbeat = beats[k] + pattern.swing * (next - beats[k]);
         AddHat(out, static_cast<size_t>(std::llround(offbeat * pattern.rate)), pattern.rate,
                static_cast<float>(pattern.offbeatLevel), noise);
+    }
+    if (pattern.chords) {
+        static const double progression[4][3] = {
+            {261.63, 329.63, 392.00}, {220.00, 261.63, 329.63}, {174.61, 220.00, 261.63}, {196.00, 246.94, 293.66}};
+        const size_t perBar = static_cast<size_t>(pattern.beatsPerBar);
+        for (size_t k = 0; k < beats.size(); k += perBar) {
+            const double end = k + perBar < beats.size() ? beats[k + perBar] : pattern.seconds;
+            AddChord(out, beats[k], end, pattern.rate, progression[(k / perBar) % 4]);
+        }
     }
     for (float& sample : out) {
         sample = std::tanh(sample);

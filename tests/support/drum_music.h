@@ -15,6 +15,7 @@ struct DrumPattern {
     double swing = 0.5;          // where the off-beat hat falls in the beat: 0.5 straight, 2/3 swung
     double offbeatLevel = 0.15;  // how loud that hat is (0.3 is the beat's own hat)
     int hatsOnlyBeats = 0;       // an intro of this many beats with the hats alone
+    bool chords = false;         // a soft chord a bar (C, A minor, F, G, round again)
 };
 
 // The true beats, in seconds: the first of each bar is a downbeat.
