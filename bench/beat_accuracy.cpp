@@ -83,7 +83,26 @@ struct Score {
     double anyLevel = 0.0;
     bool bars = false;      // a meter named
     double downbeats = 0.0;  // the share of true downbeats named
+    double confidence = 0.0;
+    double clarity = 0.0;
 };
+
+// Pearson's correlation of two lists.
+double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    const double n = static_cast<double>(a.size());
+    double ma = 0.0, mb = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ma += a[i] / n;
+        mb += b[i] / n;
+    }
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
 
 // The share of true downbeats the grid marks as downbeats, within the tolerance.
 double DownbeatsFound(const BeatGrid& grid, const std::vector<double>& downbeats) {
@@ -126,15 +145,16 @@ Score Report(const std::string& name, const std::vector<float>& samples, const s
     const double f = FMeasure(grid.beats, truth);
     const double aubioF = FMeasure(music.detections, truth);
     std::printf("%-30s F %.3f (any level %.3f)  level %4.2f  phase %+5.2f  bars of %s, %3.0f %% of downbeats"
-                "  | aubio alone F %.3f level %4.2f\n",
+                "  confidence %.2f  | aubio alone F %.3f level %4.2f\n",
                 name.c_str(), f, AnyLevelF(grid.beats, truth), level, Phase(grid.beats, truth),
                 grid.meterClear ? std::to_string(grid.beatsPerBar).c_str() : "?",
-                100.0 * DownbeatsFound(grid, downbeats), aubioF,
+                100.0 * DownbeatsFound(grid, downbeats), grid.confidence, aubioF,
                 MedianInterval(truth) / std::max(1e-9, MedianInterval(music.detections)));
     if (std::abs(level - 1.0) > 0.05) {
         std::printf("%36s %s\n", "", grid.octave.c_str());
     }
-    return {f, AnyLevelF(grid.beats, truth), grid.meterClear, DownbeatsFound(grid, downbeats)};
+    return {f, AnyLevelF(grid.beats, truth), grid.meterClear, DownbeatsFound(grid, downbeats), grid.confidence,
+            grid.pulseClarity};
 }
 
 // Two patterns one after the other with `gap` seconds of silence between.
@@ -194,9 +214,17 @@ void Summary(const char* what, const std::vector<Score>& scores) {
         right += score.bars && score.downbeats >= 0.9 ? 1 : 0;
     }
     const double n = static_cast<double>(scores.size());
+    std::vector<double> anyLevel, confidence, clarity;
+    for (const Score& score : scores) {
+        anyLevel.push_back(score.anyLevel);
+        confidence.push_back(score.confidence);
+        clarity.push_back(score.clarity);
+    }
     std::printf("%s: mean F %.3f (any level %.3f), lowest %.3f, over %zu (target: mean at least 0.90, none below "
                 "0.60); bars named in %d, 90 %% of their downbeats right in %d\n",
                 what, sum / n, anySum / n, lowest, scores.size(), named, right);
+    std::printf("%s: how well the confidence foretells the F at any level: correlation %+.2f (pulse clarity %+.2f)\n",
+                what, Correlation(confidence, anyLevel), Correlation(clarity, anyLevel));
 }
 
 }  // namespace
