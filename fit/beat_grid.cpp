@@ -235,7 +235,9 @@ double ChooseBeatPeriod(const std::vector<float>& peaks, double period, std::str
     for (int i = 0; i < 3 && 60.0 / (period * 2.0) >= SlowestBpm; ++i) {
         const Pulses at = PulsesAt(peaks, period);
         const double strong = std::max(at.even, at.odd);
-        const bool uneven = strong > 0.0 && std::min(at.even, at.odd) < 0.5 * strong;
+        // A beat slower than 80 BPM is rare: counting one takes weak pulses weaker still.
+        const double weak = 60.0 / (period * 2.0) < 80.0 ? 0.3 : 0.5;
+        const bool uneven = strong > 0.0 && std::min(at.even, at.odd) < weak * strong;
         if (!uneven && 60.0 / period <= FastestBpm) {
             break;
         }
