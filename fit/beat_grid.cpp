@@ -307,6 +307,29 @@ std::vector<int> Stretches(const std::vector<double>& beats) {
     return stretch;
 }
 
+// The harmony's onsets on the onset curve's steps: how much louder each
+// pitch class is than in the window before (on a log scale, against their
+// level), placed a chroma step before the later window's middle, where it
+// lines up with the notes' onsets.
+std::vector<float> HarmonyOnsets(const MusicAnalysis& music) {
+    std::vector<float> flux(music.onset.size(), 0.0f);
+    for (size_t c = 1; c < music.chroma.size(); ++c) {
+        double level = 1e-9;
+        for (size_t k = 0; k < 12; ++k) {
+            level += (music.chroma[c][k] + music.chroma[c - 1][k]) / 24.0;
+        }
+        double rise = 0.0;
+        for (size_t k = 0; k < 12; ++k) {
+            rise += std::max(0.0, std::log1p(music.chroma[c][k] / level) - std::log1p(music.chroma[c - 1][k] / level));
+        }
+        const long step = StepAt(ChromaSeconds(c) - static_cast<double>(ChromaHop) / AnalysisRate);
+        if (step >= 0 && step < static_cast<long>(flux.size())) {
+            flux[static_cast<size_t>(step)] = static_cast<float>(rise);
+        }
+    }
+    return flux;
+}
+
 // Both bands' onsets in units of their spread, the low band's at half
 // weight: the kicks and bass mark the beat where the rest is busy.
 std::vector<float> BothBands(const std::vector<float>& whole, const std::vector<float>& low) {
@@ -558,7 +581,13 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
 
     // One path through the whole song over both bands' onsets: first at the
     // chosen period, then at the period that path keeps, so a glide is followed.
-    const std::vector<float> strength = BothBands(peaks, lowPeaks);
+    std::vector<float> strength = BothBands(peaks, lowPeaks);
+    // The harmony's onsets as a third voice: they mark the beat where the
+    // drums' loudest hits fall between beats.
+    const std::vector<float> harmony = BothBands(Peaks(HarmonyOnsets(music)), {});
+    for (size_t i = 0; i < strength.size() && i < harmony.size(); ++i) {
+        strength[i] += 0.5f * harmony[i];
+    }
     const double periodSteps = period / HopSeconds;
     std::vector<long> path = BeatPath(strength, std::vector<double>(strength.size(), periodSteps));
     path = BeatPath(strength, PathPeriods(path, strength.size(), periodSteps));
