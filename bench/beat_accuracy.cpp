@@ -19,20 +19,13 @@
 #include <vector>
 
 #include "fit/beat_grid.h"
+#include "fit/curve_statistics.h"
 #include "fit/music_analysis.h"
 #include "tests/support/drum_music.h"
 
 namespace {
 
 constexpr double Tolerance = 0.070;
-
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
 
 // The usual F-measure: each true beat matched by at most one found beat within the tolerance.
 double FMeasure(const std::vector<double>& found, const std::vector<double>& truth) {

@@ -7,6 +7,7 @@
 
 #include "base/music_time.h"
 #include "fit/beat_path.h"
+#include "fit/curve_statistics.h"
 
 namespace {
 
@@ -19,15 +20,6 @@ constexpr double OnsetReach = 0.030;
 // Beats either side that shape the tempo at a beat: a glide is followed,
 // a single late or early onset is not.
 constexpr double TempoWindowBeats = 8.0;
-
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    const size_t middle = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(middle), values.end());
-    return values[middle];
-}
 
 // The onset curve with its slow level taken away: what stands out is an onset.
 std::vector<float> Peaks(const std::vector<float>& onset) {
@@ -330,32 +322,6 @@ std::vector<float> HarmonyOnsets(const MusicAnalysis& music) {
     return flux;
 }
 
-// Both bands' onsets in units of their spread, the low band's at half
-// weight: the kicks and bass mark the beat where the rest is busy.
-std::vector<float> BothBands(const std::vector<float>& whole, const std::vector<float>& low) {
-    const auto spread = [](const std::vector<float>& curve) {
-        double sum = 0.0, squares = 0.0;
-        for (float v : curve) {
-            sum += v;
-            squares += static_cast<double>(v) * v;
-        }
-        const double n = std::max<double>(1.0, static_cast<double>(curve.size()));
-        const double variance = squares / n - (sum / n) * (sum / n);
-        return variance > 1e-20 ? std::sqrt(variance) : 0.0;
-    };
-    const double wholeSpread = spread(whole);
-    const double lowSpread = spread(low);
-    std::vector<float> out(whole.size(), 0.0f);
-    for (size_t i = 0; i < out.size(); ++i) {
-        double v = wholeSpread > 0.0 ? whole[i] / wholeSpread : 0.0;
-        if (lowSpread > 0.0 && i < low.size()) {
-            v += 0.5 * low[i] / lowSpread;
-        }
-        out[i] = static_cast<float>(v);
-    }
-    return out;
-}
-
 std::string Format(const char* format, double a, double b = 0.0, double c = 0.0) {
     char text[256];
     std::snprintf(text, sizeof text, format, a, b, c);
@@ -581,12 +547,15 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
 
     // One path through the whole song over both bands' onsets: first at the
     // chosen period, then at the period that path keeps, so a glide is followed.
-    std::vector<float> strength = BothBands(peaks, lowPeaks);
-    // The harmony's onsets as a third voice: they mark the beat where the
-    // drums' loudest hits fall between beats.
-    const std::vector<float> harmony = BothBands(Peaks(HarmonyOnsets(music)), {});
-    for (size_t i = 0; i < strength.size() && i < harmony.size(); ++i) {
-        strength[i] += 0.5f * harmony[i];
+    // Each voice in units of its spread: the whole sound's onsets; the
+    // bass's at half weight (the kicks and bass mark the beat where the rest
+    // is busy); the harmony's at half weight (they mark the beat where the
+    // drums' loudest hits fall between beats).
+    std::vector<float> strength = InSpreadUnits(peaks);
+    const std::vector<float> bass = InSpreadUnits(lowPeaks);
+    const std::vector<float> harmony = InSpreadUnits(Peaks(HarmonyOnsets(music)));
+    for (size_t i = 0; i < strength.size(); ++i) {
+        strength[i] += 0.5f * bass[i] + 0.5f * harmony[i];
     }
     const double periodSteps = period / HopSeconds;
     std::vector<long> path = BeatPath(strength, std::vector<double>(strength.size(), periodSteps));

@@ -1,8 +1,8 @@
-// The music's beats as a grid: a tempo and phase fitted through the beat
-// tracker's detections and the onsets, its octave chosen, its tempo allowed
-// to glide, its bars found from the low band's accents, and every beat
-// numbered from the first downbeat, so that "beat 64" is the same musical
-// beat in any run and in any song.
+// The music's beats as a grid: a tempo and its octave from the onsets'
+// recurrence, the beats one path through the song's onsets (its tempo
+// allowed to glide or step), its bars found from the bass's accents and the
+// harmony's changes, and every beat numbered from the first downbeat, so
+// that "beat 64" is the same musical beat in any run and in any song.
 #pragma once
 
 #include <string>

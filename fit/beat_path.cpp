@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fit/curve_statistics.h"
+
 namespace {
 
 // How dearly an interval away from the period is paid, against onsets of
 // unit spread: 10 % off costs about one typical onset.
 constexpr double Tightness = 100.0;
-
-double Median(std::vector<double> values) {
-    const size_t middle = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(middle), values.end());
-    return values[middle];
-}
 
 }  // namespace
 
@@ -23,16 +19,7 @@ std::vector<long> BeatPath(const std::vector<float>& strength, const std::vector
         return {};
     }
     // The onsets in units of their spread, so the tightness means the same for any music.
-    double mean = 0.0;
-    for (float s : strength) {
-        mean += s;
-    }
-    mean /= static_cast<double>(n);
-    double spread = 0.0;
-    for (float s : strength) {
-        spread += (s - mean) * (s - mean);
-    }
-    spread = std::sqrt(spread / static_cast<double>(n));
+    const double spread = Spread(strength);
     const double unit = spread > 0.0 ? 1.0 / spread : 0.0;
 
     // score[t]: the best path ending with a beat at t; from[t]: its beat before.

@@ -1,0 +1,14 @@
+// The few statistics the beat finding takes of its curves and lists.
+#pragma once
+
+#include <vector>
+
+// The middle value (the upper of two); 0 for none.
+double Median(std::vector<double> values);
+
+// The standard deviation of a curve; 0 for an empty or flat one.
+double Spread(const std::vector<float>& curve);
+
+// The curve in units of its spread, so that curves of any loudness weigh
+// alike; all zero where it is flat.
+std::vector<float> InSpreadUnits(const std::vector<float>& curve);
