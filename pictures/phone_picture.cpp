@@ -3,6 +3,7 @@
 #include <libheif/heif.h>
 #include <webp/decode.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -43,6 +44,13 @@ HeifHandle OpenHeif(std::string_view bytes, HeifContext& context, std::string* p
     HeifHandle none(nullptr, heif_image_handle_release);
     if (!context) {
         *problem = "out of memory";
+        return none;
+    }
+    // A build without an AV1 decoder (the Windows one) says what to do rather than fail on decoding.
+    const heif_brand brand =
+        heif_main_brand(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(std::min<size_t>(bytes.size(), 64)));
+    if ((brand == heif_avif || brand == heif_avis) && !heif_have_decoder_for_format(heif_compression_AV1)) {
+        *problem = "an AVIF picture, which this build does not read: make it a JPEG";
         return none;
     }
     heif_error error = heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(), nullptr);

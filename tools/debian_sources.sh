@@ -3,7 +3,11 @@
 # themselves. Sourced by those scripts, with SOURCES_CACHE set to the folder
 # that keeps the downloads and the unpacked sources.
 #   pin_of SOURCE:PACKAGE   prints SOURCE=VERSION, VERSION the installed PACKAGE's source version
-#   fetch SOURCE=VERSION    unpacks it (once) and sets SRC to its folder
+#   fetch SOURCE=VERSION    unpacks it (once) and sets SRC to its folder and
+#                           BUILT_VERSION to the version unpacked there
+# A security update's source can be missing from the archive the machine
+# reaches while its binary packages are there; then the newest revision of
+# the same upstream release the archive does give is built, and said.
 
 pin_of() {
   printf '%s=%s\n' "${1%%:*}" "$(dpkg-query -W -f='${source:Version}' "${1#*:}")"
@@ -54,16 +58,40 @@ download_source() {
     done
 }
 
+# source_versions NAME UPSTREAM: the archive's revisions of NAME's UPSTREAM
+# release, newest first.
+source_versions() {
+  apt-cache "${APT_OPTIONS[@]}" showsrc "$1" 2>/dev/null | awk '/^Version: / {print $2}' |
+    awk -v upstream="$2" '{v = $0; sub(/^[0-9]+:/, "", v); sub(/-[^-]*$/, "", v)} v == upstream' | sort -Vru
+}
+
 fetch() {
   local name=${1%%=*} version=${1#*=}
   # No epoch in the folder name: make takes its colon for a rule.
   local dir=$SOURCES_CACHE/src/$name-${version#*:}
   if [ ! -d "$dir" ]; then
     [ -n "${APT_OPTIONS+x}" ] || apt_private
-    download_source "$1"
+    local built=$version upstream
+    if ! download_source "$1" 2>/dev/null; then
+      upstream=${version#*:}
+      upstream=${upstream%-*}
+      built=""
+      for candidate in $(source_versions "$name" "$upstream"); do
+        [ "$candidate" = "$version" ] && continue
+        download_source "$name=$candidate" 2>/dev/null && built=$candidate && break
+      done
+      if [ -z "$built" ]; then
+        echo "Could not download the source of $name $version, nor of another revision of $upstream" >&2
+        return 1
+      fi
+      echo "The source of $name $version is not in the archive: building $built, the newest revision there" \
+           "(it lacks the fixes of $version)" >&2
+    fi
     rm -rf "$dir.part" && mkdir -p "$SOURCES_CACHE/src"
-    dpkg-source --no-check -x "$SOURCES_CACHE/download/${name}_${version#*:}.dsc" "$dir.part" >/dev/null
+    dpkg-source --no-check -x "$SOURCES_CACHE/download/${name}_${built#*:}.dsc" "$dir.part" >/dev/null
+    echo "$built" >"$dir.part/.debian-version"
     mv "$dir.part" "$dir"
   fi
   SRC=$dir
+  BUILT_VERSION=$(cat "$SRC/.debian-version" 2>/dev/null || echo "$version")
 }

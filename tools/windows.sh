@@ -24,7 +24,7 @@ bash tools/install-deps.sh windows
 SOURCES=(zlib:zlib1g-dev libspng:libspng-dev libjpeg-turbo:libturbojpeg0-dev libexif:libexif-dev
          mpg123:libmpg123-dev libogg:libogg-dev libvorbis:libvorbis-dev flac:libflac-dev opus:libopus-dev
          libsndfile:libsndfile1-dev libsdl2:libsdl2-dev ffmpeg:libswscale-dev freetype:libfreetype-dev
-         harfbuzz:libharfbuzz-dev)
+         harfbuzz:libharfbuzz-dev libwebp:libwebp-dev libde265:libde265-dev libheif:libheif-dev)
 . tools/debian_sources.sh
 pins=()
 for entry in "${SOURCES[@]}"; do
@@ -68,8 +68,8 @@ build_libraries() {
   for pin in "${pins[@]}"; do
     name=${pin%%=*}
     built "$name" && continue
-    echo "Building $pin for Windows ..."
     fetch "$pin"
+    echo "Building $name $BUILT_VERSION for Windows ..."
     local work=$CACHE/build/$name
     rm -rf "$work"
     mkdir -p "$work"
@@ -165,6 +165,31 @@ build_libraries() {
         "$AR" rcs "$PREFIX/lib/libharfbuzz.a" "$work/harfbuzz.o"
         mkdir -p "$PREFIX/include/harfbuzz"
         cp "$SRC"/src/hb.h "$SRC"/src/hb-*.h "$PREFIX/include/harfbuzz/" ;;
+      libwebp)
+        # The decoder library alone, none of its tools.
+        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+          -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+          -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF \
+          >>"$LOG" 2>&1
+        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+        cmake --install "$work" >>"$LOG" 2>&1 ;;
+      libde265)
+        # HEVC decoding for libheif; no player or encoder.
+        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DENABLE_SDL=OFF -DENABLE_DECODER=OFF -DENABLE_ENCODER=OFF \
+          >>"$LOG" 2>&1
+        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+        cmake --install "$work" >>"$LOG" 2>&1 ;;
+      libheif)
+        # HEIC through libde265, built in (a static program loads no plugins);
+        # no AVIF decoder is built for Windows, and no encoder.
+        PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" \
+          -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_C_FLAGS=-DLIBDE265_STATIC_BUILD -DCMAKE_CXX_FLAGS=-DLIBDE265_STATIC_BUILD \
+          -DENABLE_PLUGIN_LOADING=OFF -DWITH_LIBDE265=ON -DWITH_X265=OFF -DWITH_DAV1D=OFF -DWITH_AOM_ENCODER=OFF \
+          -DWITH_AOM_DECODER=OFF -DWITH_SvtEnc=OFF -DWITH_RAV1E=OFF -DWITH_EXAMPLES=OFF -DWITH_GDK_PIXBUF=OFF \
+          -DBUILD_TESTING=OFF >>"$LOG" 2>&1
+        grep -q "libde265 (HEIC decoder): found (built-in)" "$LOG"
+        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+        cmake --install "$work" >>"$LOG" 2>&1 ;;
       ffmpeg)
         # Only the scaler (and the utilities it rests on), without assembly.
         (cd "$work" && "$SRC/configure" --prefix="$PREFIX" --enable-cross-compile --cross-prefix=$HOST- \
@@ -186,13 +211,14 @@ build_libraries() {
 # each library's Debian copyright file with the licence texts they refer to,
 # and the exact source versions with what the LGPL asks of a static link.
 add_licences() {
-  local pin licences=$1/licences
+  local pin licences=$1/licences built_versions=()
   cp LICENSE "$1/LICENSE.txt"
   cp THIRD-PARTY.md "$1/THIRD-PARTY.md"
   mkdir -p "$licences"
   for pin in "${pins[@]}"; do
     fetch "$pin"
     cp "$SRC/debian/copyright" "$licences/${pin%%=*}.txt"
+    built_versions+=("${pin%%=*} $BUILT_VERSION")
   done
   cp /usr/share/doc/g++-mingw-w64-x86-64-posix/copyright "$licences/gcc-mingw-w64.txt"
   cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$licences/mingw-w64.txt"
@@ -200,12 +226,12 @@ add_licences() {
   cp /usr/share/doc/libtomlplusplus-dev/copyright "$licences/tomlplusplus.txt"
   cp /usr/share/doc/fonts-dejavu-core/copyright "$licences/fonts-dejavu.txt"
   local text
-  for text in LGPL-2.1 GPL-3 BSD Apache-2.0; do
+  for text in LGPL-2.1 LGPL-3 GPL-3 BSD Apache-2.0; do
     cp "/usr/share/common-licenses/$text" "$licences/$text.txt"
   done
   {
     sed 's/$/\r/' platform/windows/SOURCES.txt
-    printf '  %s\r\n' "${pins[@]/=/ }"
+    printf '  %s\r\n' "${built_versions[@]}"
   } >"$1/SOURCES.txt"
 }
 

@@ -147,6 +147,7 @@ program_process() {
 LOGO="b > 40 && b > g && r < 120"
 # The first flip frame: a red disc where the logo's colours are never red.
 FLIP="r > 150 && g < 100 && b < 100"
+BLUE="b > 150 && r < 100 && g < 100"
 trap finish EXIT
 
 case $CASE in
@@ -237,7 +238,8 @@ show)
   # A show file: checked (each problem at its line and column, or a summary),
   # then played as show.toml from the working directory, in a 16:9 frame
   # full screen on a 1280x720 screen: the logo for a second, then the first
-  # flip frame filling the frame, its caption below.
+  # flip frame filling the frame, its caption below; then a phone's HEIC, turned
+  # upright (red above blue), and a WebP (red left of blue).
   screen 1280x720
   mkdir "$WORK/mine"
   cp "$MEDIA/qorlogo.jpg" "$WORK/mine/logo.jpg"
@@ -245,6 +247,8 @@ show)
   # frame's top and bottom, where the whole panorama would leave bands.
   ffmpeg -v error -f lavfi -i color=c=0xd03020:s=1600x300 -frames:v 1 "$WORK/mine/flip.png" ||
     fail "ffmpeg could not write a photo"
+  "$PHONE_PICTURE" heic "$WORK/mine/phone.heic" 6 && "$PHONE_PICTURE" webp "$WORK/mine/message.webp" ||
+    fail "could not write the phone's pictures"
   printf 'music = "data/Fast.mp3"\n[logo]\nfreez = 1\n' >"$WORK/broken.toml"
   status=0
   (cd "$WORK" && wine "$PROGRAM" --check broken.toml >"$WORK/check.out" 2>/dev/null) || status=$?
@@ -261,13 +265,25 @@ end = 1
 [[main.photos]]
 picture = "mine/flip.png"
 from = 1
-to = 30
+to = 3
 placement = "layer"
 fit = "fill"
 caption = "Été – بحر"
+[[main.photos]]
+picture = "mine/phone.heic"
+from = 3
+to = 5
+placement = "layer"
+fit = "fill"
+[[main.photos]]
+picture = "mine/message.webp"
+from = 5
+to = 30
+placement = "layer"
+fit = "fill"
 SHOW
   checked=$(cd "$WORK" && wine "$PROGRAM" --check show.toml 2>/dev/null | tr -d '\r')
-  expect_eq "${checked%%;*}" "show.toml: 10 pictures, 1 photo rows, 6 slides, ends at 2:24.376735" "--check of a good show"
+  expect_eq "${checked%%;*}" "show.toml: 12 pictures, 3 photo rows, 6 slides, ends at 2:24.376735" "--check of a good show"
   start_program
   id=$(main_window) || exit 1
   shot show-2s 352800
@@ -276,6 +292,12 @@ SHOW
   expect_colour "$WORK/show-2s.png" 0 300 40 100 "$FLIP"
   expect_colour "$WORK/show-2s.png" 1240 300 40 100 "$FLIP"
   expect_letters "$WORK/show-2s.png" 400 588 480 84 "the caption, drawn with the font beside the program"
+  shot show-4s 705600
+  expect_colour "$WORK/show-4s.png" 590 100 100 100 "$FLIP"
+  expect_colour "$WORK/show-4s.png" 590 520 100 100 "$BLUE"
+  shot show-6s 1058400
+  expect_colour "$WORK/show-6s.png" 200 310 100 100 "$FLIP"
+  expect_colour "$WORK/show-6s.png" 980 310 100 100 "$BLUE"
   xdotool key --window "$id" Escape
   wait_exit "$PROGRAM_PID" 10
   expect_eq "$EXIT_STATUS" 0 "exit status after Escape"

@@ -46,7 +46,8 @@ zip=$WORK/clone/build-windows/dwip-this-windows.zip
 [ -f "$zip" ] || fail "no zip written"
 listing=$(unzip -Z1 "$zip")
 for name in dwip-this.exe README.txt data/Fast.mp3 data/qorlogo.jpg LICENSE.txt THIRD-PARTY.md SOURCES.txt \
-            licences/LGPL-2.1.txt licences/mpg123.txt licences/libsndfile.txt licences/opus.txt; do
+            licences/LGPL-2.1.txt licences/LGPL-3.txt licences/mpg123.txt licences/libsndfile.txt licences/opus.txt \
+            licences/libheif.txt licences/libde265.txt; do
   grep -qx "$name" <<<"$listing" || fail "the zip has no $name: $listing"
 done
 # The exact source version of each LGPL library linked statically.
@@ -54,6 +55,12 @@ sources=$(unzip -p "$zip" SOURCES.txt | tr -d '\r')
 for entry in libexif:libexif-dev mpg123:libmpg123-dev libsndfile:libsndfile1-dev ffmpeg:libswscale-dev; do
   version=$(dpkg-query -W -f='${source:Version}' "${entry#*:}")
   grep -qx "  ${entry%%:*} $version" <<<"$sources" || fail "SOURCES.txt does not give ${entry%%:*} $version: $sources"
+done
+# Where the archive lacks a security update's source, another revision of the
+# same release is built (and named): never another release.
+for entry in libheif:libheif-dev libde265:libde265-dev; do
+  version=$(dpkg-query -W -f='${source:Version}' "${entry#*:}")
+  grep -q "^  ${entry%%:*} ${version%-*}-" <<<"$sources" || fail "SOURCES.txt does not give ${entry%%:*} ${version%-*}: $sources"
 done
 grep -q "^CMAKE_CXX_COMPILER:.*mingw" "$WORK/clone/build/CMakeCache.txt" &&
   fail "the native build/ was configured with the cross compiler"
