@@ -21,6 +21,8 @@ for looks in cuts made; do
 done
 echo "== capture (no display)"
 env -u DISPLAY ./build/bench/capture_bench "$PWD/build/bench-media"
+echo "== the capture beside a Debian slideshow maker (no display)"
+bash bench/slideshow_makers.sh build build/bench-makers
 echo "== dwip-fit's analysis (one core)"
 taskset -c 0 ./build/bench/fit_bench "$PWD/build/bench-media"
 echo "== dwip-fit's beats against beats known exactly"

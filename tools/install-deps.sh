@@ -3,7 +3,7 @@
 # brings a sound server, a browser, a cross compiler or test tools.
 #   tools/install-deps.sh [PURPOSE...]   installs what is missing (default: test, which is everything)
 #   tools/install-deps.sh --list PURPOSE prints the packages of PURPOSE, one a line
-# PURPOSE: build play capture fit web windows package fuzz test.
+# PURPOSE: build play capture fit web windows package fuzz bench test.
 # Packages already present are skipped; sudo is used only when not running as root.
 set -euo pipefail
 
@@ -22,14 +22,18 @@ declare -A OWN=(
   [fit]=""
   [web]="emscripten nodejs dpkg-dev curl"
   [windows]="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-             wine wine64 dpkg-dev curl make zip unzip imagemagick"
+             wine wine64 dpkg-dev curl make zip unzip imagemagick ccache"
   [package]="debhelper dpkg-dev lintian help2man imagemagick git"
   [fuzz]="clang libclang-rt-14-dev"
+  # The slideshow makers bench/slideshow_makers.sh measures against: what dvd-slideshow
+  # runs, and PhotoFilmStrip with what its command line needs to encode an MP4.
+  [bench]="mjpegtools sox dvdauthor netpbm imagemagick ffmpeg photofilmstrip gir1.2-pango-1.0
+           gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav"
   [test]="googletest libgtest-dev libopenmpt-dev libjpeg-dev libx11-dev xvfb xauth xdotool x11-utils xfonts-base file gdb
           pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus imagemagick ffmpeg chromium npm"
 )
 # The tests build and run everything the other jobs make.
-ALL_PURPOSES=(web windows package fuzz test)
+ALL_PURPOSES=(web windows package fuzz bench test)
 
 packages_of() {
   local purpose=$1

@@ -255,8 +255,11 @@ if [ ! -f "$ICON" ] || [ "$SAMPLE/qorlogo.jpg" -nt "$ICON" ]; then
   convert build-windows/icon.png -define icon:auto-resize=256,48,32,16 "$ICON"
 fi
 
-cmake -S platform/windows -B build-windows "${CMAKE_CROSS[@]}" -DPROGRAM_ICON="$ICON" >/dev/null
-cmake --build build-windows -j"$JOBS"
+# Through ccache, with paths taken from the tree's root: the same sources in
+# another clone (the script's own test builds one) compile only once.
+cmake -S platform/windows -B build-windows "${CMAKE_CROSS[@]}" -DPROGRAM_ICON="$ICON" \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+CCACHE_BASEDIR=$ROOT cmake --build build-windows -j"$JOBS"
 EXE=$ROOT/build-windows/dwip-this.exe
 [ "$MODE" = --build-only ] && exit 0
 

@@ -20,6 +20,7 @@ web     | emscripten nodejs libsdl2-dev                  | pulseaudio pipewire c
 windows | g++-mingw-w64-x86-64-posix wine zip imagemagick | pulseaudio chromium emscripten googletest lintian
 package | debhelper lintian help2man git                 | pulseaudio chromium emscripten wine googletest
 fuzz    | clang libclang-rt-14-dev                       | pulseaudio chromium wine lintian
+bench   | mjpegtools sox dvdauthor ffmpeg                | pulseaudio chromium wine lintian libavcodec-extra
 test    | googletest xvfb pulseaudio pipewire chromium npm ffmpeg | -
 "
 while IFS='|' read -r purpose have never; do
@@ -44,7 +45,7 @@ for pkg in $(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$SOURCE/debian/control" | sed
 done
 
 everything=" $(list test | tr '\n' ' ') "
-for purpose in build play capture fit web windows package fuzz; do
+for purpose in build play capture fit web windows package fuzz bench; do
   for pkg in $(list "$purpose"); do
     [[ $everything == *" $pkg "* ]] || fail "the tests do not install $pkg, which $purpose needs"
   done

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The capture beside Debian's slideshow makers on the same show (makers_bench):
+# PhotoFilmStrip, installed with tools/install-deps.sh bench, and
+# dvd-slideshow, a script fetched with `apt-get download` and unpacked into
+# OUT_DIR, not installed (its package would swap this machine's FFmpeg
+# libraries for their "extra" builds); the tools it runs come with the first.
+#   bench/slideshow_makers.sh BUILD_DIR OUT_DIR
+set -euo pipefail
+BUILD=$(realpath "$1")
+mkdir -p "$2"
+OUT=$(realpath "$2")
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh bench
+script=$OUT/dvd-slideshow/usr/bin/dvd-slideshow
+if [ ! -f "$script" ]; then
+  rm -f "$OUT"/dvd-slideshow_*.deb
+  (cd "$OUT" && apt-get download dvd-slideshow >/dev/null)
+  dpkg -x "$OUT"/dvd-slideshow_*.deb "$OUT/dvd-slideshow"
+fi
+"$BUILD/make-media" "$OUT/media" >/dev/null
+env -u DISPLAY "$BUILD/bench/makers_bench" "$OUT/media" "$BUILD/capture/dwip-capture" "$script"
