@@ -3,7 +3,9 @@
 // 1 s, at 1280x720 and 29.97 frames a second, with the music, to an MP4. Each
 // is run as a user runs it and timed from start to end; the ratios of their
 // times are the figures to keep.
-//   makers_bench MEDIA_DIR DWIP_CAPTURE DVD_SLIDESHOW   (needs no display)
+//   makers_bench MEDIA_DIR DWIP_CAPTURE DVD_SLIDESHOW|-   (needs no display)
+// The photos are MEDIA_DIR's under the sample show's names; "-" leaves
+// dvd-slideshow out (it takes minutes a photo at camera sizes).
 #include <unistd.h>
 
 #include <cmath>
@@ -116,7 +118,7 @@ double Report(const char* maker, double seconds, const std::string& path, double
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: makers_bench MEDIA_DIR DWIP_CAPTURE DVD_SLIDESHOW\n");
+        std::fprintf(stderr, "usage: makers_bench MEDIA_DIR DWIP_CAPTURE DVD_SLIDESHOW|-\n");
         return 2;
     }
     const std::string media = argv[1], capture = argv[2], dvdSlideshow = argv[3];
@@ -132,9 +134,12 @@ int main(int argc, char** argv) {
     const double ours = Timed("cd " + Quoted(dir) + " && " + Quoted(capture) +
                               " --show made.toml --size 1280x720 --fps 30000/1001 ours.mp4 >/dev/null 2>ours.log");
     const double oursPerSecond = Report("dwip-capture", ours, dir + "/ours.mp4", 0.0);
-    const double dvd = Timed("cd " + Quoted(dir) + " && bash " + Quoted(dvdSlideshow) + " -n dvd -o . -mp4 -s 1280x720 -a " +
-                             Quoted(media + "/Fast.mp3") + " -f made.txt >dvd.log 2>&1 && test -s dvd.mp4");
-    Report("dvd-slideshow", dvd, dir + "/dvd.mp4", oursPerSecond);
+    double dvd = 1.0;
+    if (dvdSlideshow != "-") {
+        dvd = Timed("cd " + Quoted(dir) + " && bash " + Quoted(dvdSlideshow) + " -n dvd -o . -mp4 -s 1280x720 -a " +
+                    Quoted(media + "/Fast.mp3") + " -f made.txt >dvd.log 2>&1 && test -s dvd.mp4");
+        Report("dvd-slideshow", dvd, dir + "/dvd.mp4", oursPerSecond);
+    }
     // PhotoFilmStrip's command line stays after its last word ("Done") here:
     // it is timed until its video can be read whole, then stopped.
     WriteText(dir + "/made.rows", PhotoFilmStripRows(media));
@@ -143,7 +148,7 @@ int main(int argc, char** argv) {
         "cd " + Quoted(dir) + " && " PHOTOFILMSTRIP_PROJECT " made.pfs " + Quoted(media + "/Fast.mp3") +
         " <made.rows && { photofilmstrip-cli -p made.pfs -t 14 -f 6 >strip.log 2>&1 & pid=$!; "
         "until ! kill -0 $pid 2>/dev/null || { grep -q '| Done' strip.log && ffprobe -v error " + strip +
-        " >/dev/null 2>&1; }; do sleep 0.2; done; kill $pid 2>/dev/null; wait $pid; ffprobe -v error " + strip +
+        " >/dev/null 2>&1; }; do sleep 0.2; done; kill $pid 2>/dev/null; wait $pid 2>/dev/null; ffprobe -v error " + strip +
         " >/dev/null 2>&1; }");
     Report("PhotoFilmStrip", filmStrip, dir + "/HD 720p@29.97 fps/made.mp4", oursPerSecond);
     std::printf("(the aim: the capture at least 3 x as fast as each)\n");

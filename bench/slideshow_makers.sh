@@ -18,4 +18,9 @@ if [ ! -f "$script" ]; then
   dpkg -x "$OUT"/dvd-slideshow_*.deb "$OUT/dvd-slideshow"
 fi
 "$BUILD/make-media" "$OUT/media" >/dev/null
+echo "-- the sample show's pictures (1024x768)"
 env -u DISPLAY "$BUILD/bench/makers_bench" "$OUT/media" "$BUILD/capture/dwip-capture" "$script"
+# Photos as cameras take them; dvd-slideshow would take hours over them.
+bash bench/make_photo_sets.sh "$OUT/media" "$OUT/photos"
+echo "-- camera-sized photos (4000x3000; without dvd-slideshow)"
+env -u DISPLAY "$BUILD/bench/makers_bench" "$OUT/photos/12mp" "$BUILD/capture/dwip-capture" -
