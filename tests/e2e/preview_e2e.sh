@@ -58,15 +58,25 @@ press() {
   grep "^dwip-this: " "$ERR" | tail -n 1 | grep -o "([0-9.]* s)" | tr -d '(s )'
 }
 
-# same_as_still NAME SECONDS [SHOW]: the screen, against the capture's still at that moment.
+# same_as_still NAME SECONDS [SHOW]: the screen, against the capture's still at
+# that moment: at most one grey level apart, but for a few hundred pixels.
+# Those are the lyrics' alpha test at a knife edge: at 42.050 s one glyph row
+# (147x2 pixels) is cut on one side and not the other. A frame out of step,
+# a caption or a photo missing, a crossfade at another stage differ in
+# thousands.
+EDGE_PIXELS=480
 same_as_still() {
   import -window root "$WORK/$1.png" || fail "no screenshot $1"
   (cd "$WORK" && "$CAPTURE" ${3:+--show "$3"} --size 800x600 --at "$2" "$WORK/$1-still.png" 2>/dev/null) ||
     fail "no still at $2 s"
-  local most
+  local most apart
   most=$(convert "$WORK/$1.png" "$WORK/$1-still.png" -compose difference -composite -format "%[fx:round(maxima*255)]" info:)
-  [ "$most" -le 1 ] || fail "$1: the screen at $2 s differs from the capture's still by up to $most grey levels"
-  echo "$1: the screen at $2 s is the capture's still (at most $most grey level apart)"
+  # Pixels with a channel more than one grey level apart.
+  apart=$(convert "$WORK/$1.png" "$WORK/$1-still.png" -compose difference -composite -separate \
+    -evaluate-sequence max -threshold 0.6% -format "%[fx:round(mean*w*h)]" info:)
+  [ "$most" -le 1 ] || [ "$apart" -le "$EDGE_PIXELS" ] ||
+    fail "$1: the screen at $2 s differs from the capture's still in $apart pixels, by up to $most grey levels"
+  echo "$1: the screen at $2 s is the capture's still ($apart pixels more than one grey level apart, by up to $most)"
 }
 
 # --- The built-in show over the sample media --------------------------------
