@@ -22,7 +22,7 @@ done
 echo "== capture (no display)"
 env -u DISPLAY ./build/bench/capture_bench "$PWD/build/bench-media"
 echo "== the capture beside a Debian slideshow maker (no display)"
-bash bench/slideshow_makers.sh build build/bench-makers
+bash bench/slideshow_makers.sh build/bench-makers
 echo "== dwip-fit's analysis (one core)"
 taskset -c 0 ./build/bench/fit_bench "$PWD/build/bench-media"
 echo "== dwip-fit's beats against beats known exactly"

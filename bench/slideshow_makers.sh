@@ -4,13 +4,15 @@
 # dvd-slideshow, a script fetched with `apt-get download` and unpacked into
 # OUT_DIR, not installed (its package would swap this machine's FFmpeg
 # libraries for their "extra" builds); the tools it runs come with the first.
-#   bench/slideshow_makers.sh BUILD_DIR OUT_DIR
+#   bench/slideshow_makers.sh OUT_DIR    (builds what it runs into build/)
 set -euo pipefail
-BUILD=$(realpath "$1")
-mkdir -p "$2"
-OUT=$(realpath "$2")
+[ $# -eq 1 ] || { echo "usage: bench/slideshow_makers.sh OUT_DIR" >&2; exit 2; }
+mkdir -p "$1"
+OUT=$(realpath "$1")
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh bench
+bash tools/build.sh test make-media dwip-capture makers_bench >/dev/null
+BUILD=$PWD/build
 script=$OUT/dvd-slideshow/usr/bin/dvd-slideshow
 if [ ! -f "$script" ]; then
   rm -f "$OUT"/dvd-slideshow_*.deb
