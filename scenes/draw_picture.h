@@ -51,6 +51,12 @@ PlacedPicture FitPicture(const Quad& quad, float pictureAspect, Fit fit);
 // A photo fitted to its own quad.
 void DrawFittedPicture(int picture, Fit fit);
 
+// Sets how a photo's texture is sampled at its edges for a row fitted so:
+// a fitted photo's border texels are its own (wrapped, a magnified photo's
+// edge would take colour from its opposite side); a stretched one keeps
+// the wrapping it always had, and its frames with it.
+void SampleEdgesFor(GLuint texture, Fit fit);
+
 // The part of the plane at `distance` the view sees, centred on its axis,
 // for a view of that width over height.
 Quad FrameAt(float distance, float aspect);

@@ -22,7 +22,18 @@ PlacedPicture FitPicture(const Quad& quad, float pictureAspect, Fit fit) {
 void DrawFittedPicture(int picture, Fit fit) {
     const PlacedPicture placed =
         FitPicture(CurrentShow().pictures[static_cast<size_t>(picture)].quad, PictureAspect(picture), fit);
+    SampleEdgesFor(PictureTexture(picture), fit);
     DrawTexturedQuad(PictureTexture(picture), placed.quad, placed.s0, placed.t0, placed.s1, placed.t1);
+}
+
+void SampleEdgesFor(GLuint texture, Fit fit) {
+    if (texture == 0) {
+        return;
+    }
+    const GLint wrap = fit == Fit::Stretch ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
 Quad FrameAt(float distance, float aspect) {

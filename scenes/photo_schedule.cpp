@@ -68,6 +68,7 @@ void DrawLooked(const PhotoRow& row, float s, const Look& look) {
     PlacedPicture shown = FitPicture(slot, PictureAspect(row.picture), row.fit);
     shown.quad = Looked(shown.quad, look, frame.Width());
 
+    SampleEdgesFor(PictureTexture(row.picture), row.fit);
     const bool blendedRow = row.transparency == Transparency::Blend;
     const bool alphaTested = glIsEnabled(GL_ALPHA_TEST) == GL_TRUE;
     if (blendedRow && alphaTested) {

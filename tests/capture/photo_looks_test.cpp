@@ -128,6 +128,28 @@ TEST_F(PhotoLooksTest, ZoomInGrowsTheMiddleByTheAskedAmount) {
     EXPECT_NEAR(dark(Still("8.95")), 60, 2) << "as it ends";
 }
 
+// An 8 x 6 picture of four coloured quarters filling the frame, twenty
+// times enlarged: each corner of the frame shows its own quarter's colour,
+// not a mix with the picture's opposite side.
+TEST_F(PhotoLooksTest, AnEnlargedPhotosEdgesKeepTheirOwnColours) {
+    const Rgba quarters[] = {{220, 30, 30, 255}, {30, 30, 220, 255}, {30, 200, 30, 255}, {240, 240, 240, 255}};
+    std::vector<Rgba> pixels(8 * 6);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            pixels[static_cast<size_t>(y) * 8 + static_cast<size_t>(x)] = quarters[(y < 3 ? 0 : 2) + (x < 4 ? 0 : 1)];
+        }
+    }
+    WritePng("quarters.png", pixels, 8, 6);
+    Show(Row("quarters.png", 5, 9, "fit = \"fill\"\n"));
+    const std::vector<uint8_t> rgb = Still("6");
+    const std::pair<int, int> corners[] = {{0, 0}, {159, 0}, {0, 119}, {159, 119}};
+    for (int i = 0; i < 4; ++i) {
+        const Rgba& q = quarters[i];
+        const Rgb corner = At(rgb, corners[i].first, corners[i].second);
+        EXPECT_LE(ColourDistance(corner, Rgb{q.r, q.g, q.b}), 12) << "corner " << i << ": " << corner;
+    }
+}
+
 // At `from` the two rows are half and half; a quarter of the transition
 // before or after, the outgoing or incoming alone, for each way of changing.
 TEST_F(PhotoLooksTest, EachTransitionIsCentredOnTheRowsStart) {
