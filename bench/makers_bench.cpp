@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/makers-bench-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     symlink(media.c_str(), (dir + "/data").c_str());
-    WriteMakersShow(dir + "/made.toml", true);
+    // The makers fill a 16:9 frame: so does the show.
+    WriteMakersShow(dir + "/made.toml", true, "16:9");
     WriteText(dir + "/made.txt", DvdSlideshowInput(media));
 
     std::printf("60 s of 20 photos, moving, 1 s crossfades, with the music, 1280x720 at 29.97 frames/s, to MP4\n"

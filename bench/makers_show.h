@@ -33,9 +33,11 @@ inline bool WriteText(const std::string& name, const std::string& text) {
 }
 
 // The show written as `name`: `made` gives each photo its motion and
-// crossfade; otherwise each is still and cut.
-inline void WriteMakersShow(const std::string& name, bool made) {
-    std::string text = "music = \"data/Fast.mp3\"\n[logo]\npicture = \"\"\nfreeze = 0.5\nend = 1\n[main]\n"
+// crossfade; otherwise each is still and cut. An `aspect` ("16:9") gives the
+// frame that shape; without one it is 4:3.
+inline void WriteMakersShow(const std::string& name, bool made, const std::string& aspect = "") {
+    std::string text = aspect.empty() ? "" : "aspect = \"" + aspect + "\"\n";
+    text += "music = \"data/Fast.mp3\"\n[logo]\npicture = \"\"\nfreeze = 0.5\nend = 1\n[main]\n"
                        "background = \"\"\nlyrics = \"\"\nend = 61\n";
     text += "backdrop = \"blur\"\n";
     for (int i = 0; i < MakersShowRows; ++i) {
