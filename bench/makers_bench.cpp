@@ -35,32 +35,35 @@ std::string Seconds(float seconds) {
     return text;
 }
 
-// The same rows for dvd-slideshow, whose crossfade takes its time from the
-// slides on either side: each photo its 3 s and the fade.
-std::string DvdSlideshowInput(const std::string& media) {
+// The rows as a maker's input: `line` writes one, given the row, the photo's
+// path and the row's place in the show.
+template <typename Line>
+std::string RowLines(const std::string& media, Line line) {
     std::string text;
     for (int i = 0; i < MakersShowRows; ++i) {
         const MakersRow row = MakersShowRow(i);
-        const float still = static_cast<float>(row.to - row.from) + MakersCrossfadeSeconds;
-        if (i > 0) {
-            text += "crossfade:" + Seconds(MakersCrossfadeSeconds) + "\n";
-        }
-        text += media + "/" + row.picture + ":" + Seconds(still) + "::kenburns:" + KenBurns(row.motion) + "\n";
+        text += line(row, media + "/" + row.picture, i);
     }
     return text;
 }
 
-// And for PhotoFilmStrip's project writer: each photo still for its 3 s less
-// the crossfade into it, which it adds.
+// For dvd-slideshow, whose crossfade takes its time from the slides on
+// either side: each photo its 3 s and the fade.
+std::string DvdSlideshowInput(const std::string& media) {
+    return RowLines(media, [](const MakersRow& row, const std::string& path, int i) {
+        const float still = static_cast<float>(row.to - row.from) + MakersCrossfadeSeconds;
+        return (i > 0 ? "crossfade:" + Seconds(MakersCrossfadeSeconds) + "\n" : std::string()) + path + ":" +
+               Seconds(still) + "::kenburns:" + KenBurns(row.motion) + "\n";
+    });
+}
+
+// For PhotoFilmStrip's project writer: each photo still for its 3 s less the
+// crossfade into it, which it adds.
 std::string PhotoFilmStripRows(const std::string& media) {
-    std::string text;
-    for (int i = 0; i < MakersShowRows; ++i) {
-        const MakersRow row = MakersShowRow(i);
+    return RowLines(media, [](const MakersRow& row, const std::string& path, int) {
         const float still = static_cast<float>(row.to - row.from) - MakersCrossfadeSeconds;
-        text += media + "/" + row.picture + " " + Seconds(still) + " " + Seconds(MakersCrossfadeSeconds) + " " +
-                row.motion + "\n";
-    }
-    return text;
+        return path + " " + Seconds(still) + " " + Seconds(MakersCrossfadeSeconds) + " " + row.motion + "\n";
+    });
 }
 
 // The wall time of a command, or a negative one when it failed.
@@ -144,14 +147,15 @@ int main(int argc, char** argv) {
     // PhotoFilmStrip's command line stays after its last word ("Done") here:
     // it is timed until its video can be read whole, then stopped.
     WriteText(dir + "/made.rows", PhotoFilmStripRows(media));
-    const std::string strip = Quoted(dir + "/HD 720p@29.97 fps/made.mp4");
+    const std::string stripVideo = dir + "/HD 720p@29.97 fps/made.mp4";
+    const std::string strip = Quoted(stripVideo);
     const double filmStrip = Timed(
         "cd " + Quoted(dir) + " && " PHOTOFILMSTRIP_PROJECT " made.pfs " + Quoted(media + "/Fast.mp3") +
         " <made.rows && { photofilmstrip-cli -p made.pfs -t 14 -f 6 >strip.log 2>&1 & pid=$!; "
         "until ! kill -0 $pid 2>/dev/null || { grep -q '| Done' strip.log && ffprobe -v error " + strip +
         " >/dev/null 2>&1; }; do sleep 0.2; done; kill $pid 2>/dev/null; wait $pid 2>/dev/null; ffprobe -v error " + strip +
         " >/dev/null 2>&1; }");
-    Report("PhotoFilmStrip", filmStrip, dir + "/HD 720p@29.97 fps/made.mp4", oursPerSecond);
+    Report("PhotoFilmStrip", filmStrip, stripVideo, oursPerSecond);
     std::printf("(the aim: the capture at least 3 x as fast as each)\n");
     if (ours > 0 && dvd > 0 && filmStrip > 0) {
         std::system(("rm -rf " + Quoted(dir)).c_str());

@@ -71,7 +71,7 @@ fetch() {
   local dir=$SOURCES_CACHE/src/$name-${version#*:}
   if [ ! -d "$dir" ]; then
     [ -n "${APT_OPTIONS+x}" ] || apt_private
-    local built=$version upstream
+    local built=$version upstream candidate
     if ! download_source "$1" 2>/dev/null; then
       upstream=${version#*:}
       upstream=${upstream%-*}

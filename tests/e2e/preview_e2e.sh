@@ -69,11 +69,11 @@ same_as_still() {
   import -window root "$WORK/$1.png" || fail "no screenshot $1"
   (cd "$WORK" && "$CAPTURE" ${3:+--show "$3"} --size 800x600 --at "$2" "$WORK/$1-still.png" 2>/dev/null) ||
     fail "no still at $2 s"
-  local most apart
-  most=$(convert "$WORK/$1.png" "$WORK/$1-still.png" -compose difference -composite -format "%[fx:round(maxima*255)]" info:)
+  local most apart difference=$WORK/$1-difference.png
+  convert "$WORK/$1.png" "$WORK/$1-still.png" -compose difference -composite "$difference"
+  most=$(convert "$difference" -format "%[fx:round(maxima*255)]" info:)
   # Pixels with a channel more than one grey level apart.
-  apart=$(convert "$WORK/$1.png" "$WORK/$1-still.png" -compose difference -composite -separate \
-    -evaluate-sequence max -threshold 0.6% -format "%[fx:round(mean*w*h)]" info:)
+  apart=$(convert "$difference" -separate -evaluate-sequence max -threshold 0.6% -format "%[fx:round(mean*w*h)]" info:)
   [ "$most" -le 1 ] || [ "$apart" -le "$EDGE_PIXELS" ] ||
     fail "$1: the screen at $2 s differs from the capture's still in $apart pixels, by up to $most grey levels"
   echo "$1: the screen at $2 s is the capture's still ($apart pixels more than one grey level apart, by up to $most)"
