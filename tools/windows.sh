@@ -6,7 +6,7 @@
 # The libraries are built for Windows from Debian's own source packages, at
 # the versions this machine's native packages have, into a cache outside the
 # work tree (${XDG_CACHE_HOME:-~/.cache}/dwip-this-windows): the first run takes
-# about ten minutes on two cores, later ones seconds.
+# about six minutes on two cores, later ones seconds.
 set -eEuo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -33,7 +33,7 @@ done
 CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/dwip-this-windows
 SOURCES_CACHE=$CACHE
 # Raise when a library's recipe below changes.
-RECIPES=1
+RECIPES=2
 KEY=$(printf '%s\n' "${pins[@]}" "$RECIPES" | sha256sum | cut -c1-12)
 PREFIX=$CACHE/prefix-$KEY
 mkdir -p "$CACHE"
@@ -62,147 +62,176 @@ failed_library() {
 }
 trap failed_library ERR
 
+# build_library NAME: one library, its source fetched already.
+build_library() {
+  local name=$1 pin
+  for pin in "${pins[@]}"; do
+    [ "${pin%%=*}" = "$name" ] && break
+  done
+  fetch "$pin"
+  echo "Building $name $BUILT_VERSION for Windows ..."
+  local work=$CACHE/build/$name
+  rm -rf "$work"
+  mkdir -p "$work"
+  LIBRARY=$name LOG=$CACHE/build/$name.log
+  : >"$LOG"
+  case "$name" in
+    zlib)
+      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" >>"$LOG" 2>&1
+      cmake --build "$work" -j"$JOBS" --target zlibstatic >>"$LOG" 2>&1
+      cp "$work/libzlibstatic.a" "$PREFIX/lib/libz.a"
+      cp "$SRC/zlib.h" "$work/zconf.h" "$PREFIX/include/" ;;
+    libspng)
+      # One C file; its CMake list cannot build the static library alone.
+      "$CC" -O2 -DSPNG_STATIC -I"$PREFIX/include" -c "$SRC/spng/spng.c" -o "$work/spng.o" >>"$LOG" 2>&1
+      "$AR" rcs "$PREFIX/lib/libspng.a" "$work/spng.o"
+      cp "$SRC/spng/spng.h" "$PREFIX/include/" ;;
+    libjpeg-turbo)
+      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
+        -DWITH_TURBOJPEG=ON >>"$LOG" 2>&1
+      cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+      cmake --install "$work" >>"$LOG" 2>&1 ;;
+    libexif)
+      # Its C files alone: the source package has no configure script, and
+      # the library needs nothing a small config header cannot say.
+      mkdir -p "$work/libexif" "$PREFIX/include/libexif"
+      printf '#define GETTEXT_PACKAGE "libexif-12"\n#define HAVE_LOCALTIME_S 1\n' >"$work/config.h"
+      printf '#include <stdint.h>\n' >"$work/libexif/_stdint.h"
+      local file objects=()
+      for file in "$SRC"/libexif/*.c "$SRC"/libexif/*/*.c; do
+        objects+=("$work/$(basename "${file%.c}").o")
+        "$CC" -O2 -I"$work" -I"$SRC" -c "$file" -o "${objects[-1]}" >>"$LOG" 2>&1
+      done
+      "$AR" rcs "$PREFIX/lib/libexif.a" "${objects[@]}"
+      cp "$SRC"/libexif/*.h "$work/libexif/_stdint.h" "$PREFIX/include/libexif/" ;;
+    mpg123)
+      # The decoding library alone, with nothing of this machine's audio.
+      (cd "$work" && CC=$CC AR=$AR PKG_CONFIG_LIBDIR=/nonexistent "$SRC/configure" -q --host=$HOST \
+         --prefix="$PREFIX" --disable-shared --enable-static --enable-modules=no --with-audio=dummy \
+         --with-default-audio=dummy --with-cpu=x86-64) >>"$LOG" 2>&1
+      make -C "$work" -s -j"$JOBS" src/libmpg123/libmpg123.la >>"$LOG" 2>&1
+      cp "$work/src/libmpg123/.libs/libmpg123.a" "$PREFIX/lib/"
+      cp "$work/src/libmpg123/mpg123.h" "$SRC/src/libmpg123/fmt123.h" "$PREFIX/include/" ;;
+    libogg)
+      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DINSTALL_DOCS=OFF >>"$LOG" 2>&1
+      cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+      cmake --install "$work" >>"$LOG" 2>&1 ;;
+    libvorbis)
+      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" >>"$LOG" 2>&1
+      cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+      cmake --install "$work" >>"$LOG" 2>&1 ;;
+    flac)
+      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DBUILD_CXXLIBS=OFF \
+        -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
+        -DWITH_STACK_PROTECTOR=OFF >>"$LOG" 2>&1
+      cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+      cmake --install "$work" >>"$LOG" 2>&1 ;;
+    opus)
+      # Its release's CMake list lacks a file it includes; its configure script is whole.
+      # No fortified string calls: they need a library the program does not link.
+      (cd "$work" && CC=$CC AR=$AR CPPFLAGS=-D_FORTIFY_SOURCE=0 PKG_CONFIG_LIBDIR=/nonexistent "$SRC/configure" -q --host=$HOST \
+         --prefix="$PREFIX" --disable-shared --enable-static --disable-doc --disable-extra-programs \
+         --disable-stack-protector) >>"$LOG" 2>&1
+      make -C "$work" -s -j"$JOBS" >>"$LOG" 2>&1
+      make -C "$work" -s install >>"$LOG" 2>&1 ;;
+    libsndfile)
+      # FLAC is linked statically: its calls are not a DLL's imports.
+      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_C_FLAGS=-DFLAC__NO_DLL \
+        -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF \
+        -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=OFF \
+        >>"$LOG" 2>&1
+      cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+      cmake --install "$work" >>"$LOG" 2>&1 ;;
+    libsdl2)
+      # Audio is all the program asks of SDL on Windows (the video part
+      # stays: SDL's table of its own calls names it; its renderers go).
+      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_RENDER=OFF \
+        -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
+        -DSDL_MISC=OFF >>"$LOG" 2>&1
+      cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+      cmake --install "$work" >>"$LOG" 2>&1 ;;
+    freetype)
+      # Outlines are all the program draws: no PNG, bzip2, Brotli or HarfBuzz inside it; the zlib
+      # built above, not a copy of its own whose names would clash with it.
+      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DFT_REQUIRE_ZLIB=ON \
+        -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" -DFT_DISABLE_BZIP2=ON \
+        -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >>"$LOG" 2>&1
+      cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+      cmake --install "$work" >>"$LOG" 2>&1 ;;
+    harfbuzz)
+      # Its one-file form, with FreeType's glyph functions (hb-ft).
+      "$CXX" -O2 -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE -I"$PREFIX/include/freetype2" \
+        -c "$SRC/src/harfbuzz.cc" -o "$work/harfbuzz.o" >>"$LOG" 2>&1
+      "$AR" rcs "$PREFIX/lib/libharfbuzz.a" "$work/harfbuzz.o"
+      mkdir -p "$PREFIX/include/harfbuzz"
+      cp "$SRC"/src/hb.h "$SRC"/src/hb-*.h "$PREFIX/include/harfbuzz/" ;;
+    libwebp)
+      # The decoder library alone, none of its tools.
+      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+        -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+        -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF \
+        >>"$LOG" 2>&1
+      cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+      cmake --install "$work" >>"$LOG" 2>&1 ;;
+    libde265)
+      # HEVC decoding for libheif; no player or encoder.
+      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DENABLE_SDL=OFF -DENABLE_DECODER=OFF -DENABLE_ENCODER=OFF \
+        >>"$LOG" 2>&1
+      cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+      cmake --install "$work" >>"$LOG" 2>&1 ;;
+    libheif)
+      # HEIC through libde265, built in (a static program loads no plugins);
+      # no AVIF decoder is built for Windows, and no encoder.
+      PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" \
+        -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_C_FLAGS=-DLIBDE265_STATIC_BUILD -DCMAKE_CXX_FLAGS=-DLIBDE265_STATIC_BUILD \
+        -DENABLE_PLUGIN_LOADING=OFF -DWITH_LIBDE265=ON -DWITH_X265=OFF -DWITH_DAV1D=OFF -DWITH_AOM_ENCODER=OFF \
+        -DWITH_AOM_DECODER=OFF -DWITH_SvtEnc=OFF -DWITH_RAV1E=OFF -DWITH_EXAMPLES=OFF -DWITH_GDK_PIXBUF=OFF \
+        -DBUILD_TESTING=OFF >>"$LOG" 2>&1
+      grep -q "libde265 (HEIC decoder): found (built-in)" "$LOG"
+      cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
+      cmake --install "$work" >>"$LOG" 2>&1 ;;
+    ffmpeg)
+      # Only the scaler (and the utilities it rests on), without assembly.
+      (cd "$work" && "$SRC/configure" --prefix="$PREFIX" --enable-cross-compile --cross-prefix=$HOST- \
+         --cc="$CC" --arch=x86_64 --target-os=mingw32 --disable-everything --disable-programs --disable-doc \
+         --disable-network --disable-autodetect --disable-avdevice --disable-avcodec --disable-avformat \
+         --disable-swresample --disable-postproc --disable-avfilter --enable-swscale --disable-x86asm \
+         --disable-debug --enable-static --disable-shared) >>"$LOG" 2>&1
+      make -C "$work" -s -j"$JOBS" >>"$LOG" 2>&1
+      make -C "$work" -s install >>"$LOG" 2>&1 ;;
+  esac
+  done_with "$name"
+  LIBRARY=""
+}
+
+# build_chain NAME...: those not built yet, in turn. (Never on the right of
+# || or &&: a failing step must end the chain.)
+build_chain() {
+  local name
+  for name in "$@"; do
+    built "$name" && continue
+    build_library "$name"
+  done
+}
+
+# Two chains, each in the order its libraries need one another, built side
+# by side: one's configure scripts and single-file compiles run while the
+# other compiles on every core. Each names its own failure.
 build_libraries() {
   mkdir -p "$PREFIX/lib" "$PREFIX/include"
-  local started=$SECONDS pin name
+  local started=$SECONDS pin first second failed=0
+  # Every source first, one download at a time.
   for pin in "${pins[@]}"; do
-    name=${pin%%=*}
-    built "$name" && continue
+    built "${pin%%=*}" && continue
     fetch "$pin"
-    echo "Building $name $BUILT_VERSION for Windows ..."
-    local work=$CACHE/build/$name
-    rm -rf "$work"
-    mkdir -p "$work"
-    LIBRARY=$name LOG=$CACHE/build/$name.log
-    : >"$LOG"
-    case "$name" in
-      zlib)
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" >>"$LOG" 2>&1
-        cmake --build "$work" -j"$JOBS" --target zlibstatic >>"$LOG" 2>&1
-        cp "$work/libzlibstatic.a" "$PREFIX/lib/libz.a"
-        cp "$SRC/zlib.h" "$work/zconf.h" "$PREFIX/include/" ;;
-      libspng)
-        # One C file; its CMake list cannot build the static library alone.
-        "$CC" -O2 -DSPNG_STATIC -I"$PREFIX/include" -c "$SRC/spng/spng.c" -o "$work/spng.o" >>"$LOG" 2>&1
-        "$AR" rcs "$PREFIX/lib/libspng.a" "$work/spng.o"
-        cp "$SRC/spng/spng.h" "$PREFIX/include/" ;;
-      libjpeg-turbo)
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
-          -DWITH_TURBOJPEG=ON >>"$LOG" 2>&1
-        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
-        cmake --install "$work" >>"$LOG" 2>&1 ;;
-      libexif)
-        # Its C files alone: the source package has no configure script, and
-        # the library needs nothing a small config header cannot say.
-        mkdir -p "$work/libexif" "$PREFIX/include/libexif"
-        printf '#define GETTEXT_PACKAGE "libexif-12"\n#define HAVE_LOCALTIME_S 1\n' >"$work/config.h"
-        printf '#include <stdint.h>\n' >"$work/libexif/_stdint.h"
-        local file objects=()
-        for file in "$SRC"/libexif/*.c "$SRC"/libexif/*/*.c; do
-          objects+=("$work/$(basename "${file%.c}").o")
-          "$CC" -O2 -I"$work" -I"$SRC" -c "$file" -o "${objects[-1]}" >>"$LOG" 2>&1
-        done
-        "$AR" rcs "$PREFIX/lib/libexif.a" "${objects[@]}"
-        cp "$SRC"/libexif/*.h "$work/libexif/_stdint.h" "$PREFIX/include/libexif/" ;;
-      mpg123)
-        # The decoding library alone, with nothing of this machine's audio.
-        (cd "$work" && CC=$CC AR=$AR PKG_CONFIG_LIBDIR=/nonexistent "$SRC/configure" -q --host=$HOST \
-           --prefix="$PREFIX" --disable-shared --enable-static --enable-modules=no --with-audio=dummy \
-           --with-default-audio=dummy --with-cpu=x86-64) >>"$LOG" 2>&1
-        make -C "$work" -s -j"$JOBS" src/libmpg123/libmpg123.la >>"$LOG" 2>&1
-        cp "$work/src/libmpg123/.libs/libmpg123.a" "$PREFIX/lib/"
-        cp "$work/src/libmpg123/mpg123.h" "$SRC/src/libmpg123/fmt123.h" "$PREFIX/include/" ;;
-      libogg)
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DINSTALL_DOCS=OFF >>"$LOG" 2>&1
-        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
-        cmake --install "$work" >>"$LOG" 2>&1 ;;
-      libvorbis)
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" >>"$LOG" 2>&1
-        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
-        cmake --install "$work" >>"$LOG" 2>&1 ;;
-      flac)
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DBUILD_CXXLIBS=OFF \
-          -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
-          -DWITH_STACK_PROTECTOR=OFF >>"$LOG" 2>&1
-        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
-        cmake --install "$work" >>"$LOG" 2>&1 ;;
-      opus)
-        # Its release's CMake list lacks a file it includes; its configure script is whole.
-        # No fortified string calls: they need a library the program does not link.
-        (cd "$work" && CC=$CC AR=$AR CPPFLAGS=-D_FORTIFY_SOURCE=0 PKG_CONFIG_LIBDIR=/nonexistent "$SRC/configure" -q --host=$HOST \
-           --prefix="$PREFIX" --disable-shared --enable-static --disable-doc --disable-extra-programs \
-           --disable-stack-protector) >>"$LOG" 2>&1
-        make -C "$work" -s -j"$JOBS" >>"$LOG" 2>&1
-        make -C "$work" -s install >>"$LOG" 2>&1 ;;
-      libsndfile)
-        # FLAC is linked statically: its calls are not a DLL's imports.
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_C_FLAGS=-DFLAC__NO_DLL \
-          -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF \
-          -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=OFF \
-          >>"$LOG" 2>&1
-        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
-        cmake --install "$work" >>"$LOG" 2>&1 ;;
-      libsdl2)
-        # Audio is all the program asks of SDL on Windows (the video part
-        # stays: SDL's table of its own calls names it).
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-          -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
-          -DSDL_MISC=OFF >>"$LOG" 2>&1
-        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
-        cmake --install "$work" >>"$LOG" 2>&1 ;;
-      freetype)
-        # Outlines are all the program draws: no PNG, bzip2, Brotli or HarfBuzz inside it; the zlib
-        # built above, not a copy of its own whose names would clash with it.
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DFT_REQUIRE_ZLIB=ON \
-          -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" -DFT_DISABLE_BZIP2=ON \
-          -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >>"$LOG" 2>&1
-        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
-        cmake --install "$work" >>"$LOG" 2>&1 ;;
-      harfbuzz)
-        # Its one-file form, with FreeType's glyph functions (hb-ft).
-        "$CXX" -O2 -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE -I"$PREFIX/include/freetype2" \
-          -c "$SRC/src/harfbuzz.cc" -o "$work/harfbuzz.o" >>"$LOG" 2>&1
-        "$AR" rcs "$PREFIX/lib/libharfbuzz.a" "$work/harfbuzz.o"
-        mkdir -p "$PREFIX/include/harfbuzz"
-        cp "$SRC"/src/hb.h "$SRC"/src/hb-*.h "$PREFIX/include/harfbuzz/" ;;
-      libwebp)
-        # The decoder library alone, none of its tools.
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
-          -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
-          -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF \
-          >>"$LOG" 2>&1
-        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
-        cmake --install "$work" >>"$LOG" 2>&1 ;;
-      libde265)
-        # HEVC decoding for libheif; no player or encoder.
-        cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DENABLE_SDL=OFF -DENABLE_DECODER=OFF -DENABLE_ENCODER=OFF \
-          >>"$LOG" 2>&1
-        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
-        cmake --install "$work" >>"$LOG" 2>&1 ;;
-      libheif)
-        # HEIC through libde265, built in (a static program loads no plugins);
-        # no AVIF decoder is built for Windows, and no encoder.
-        PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" \
-          -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_C_FLAGS=-DLIBDE265_STATIC_BUILD -DCMAKE_CXX_FLAGS=-DLIBDE265_STATIC_BUILD \
-          -DENABLE_PLUGIN_LOADING=OFF -DWITH_LIBDE265=ON -DWITH_X265=OFF -DWITH_DAV1D=OFF -DWITH_AOM_ENCODER=OFF \
-          -DWITH_AOM_DECODER=OFF -DWITH_SvtEnc=OFF -DWITH_RAV1E=OFF -DWITH_EXAMPLES=OFF -DWITH_GDK_PIXBUF=OFF \
-          -DBUILD_TESTING=OFF >>"$LOG" 2>&1
-        grep -q "libde265 (HEIC decoder): found (built-in)" "$LOG"
-        cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
-        cmake --install "$work" >>"$LOG" 2>&1 ;;
-      ffmpeg)
-        # Only the scaler (and the utilities it rests on), without assembly.
-        (cd "$work" && "$SRC/configure" --prefix="$PREFIX" --enable-cross-compile --cross-prefix=$HOST- \
-           --cc="$CC" --arch=x86_64 --target-os=mingw32 --disable-everything --disable-programs --disable-doc \
-           --disable-network --disable-autodetect --disable-avdevice --disable-avcodec --disable-avformat \
-           --disable-swresample --disable-postproc --disable-avfilter --enable-swscale --disable-x86asm \
-           --disable-debug --enable-static --disable-shared) >>"$LOG" 2>&1
-        make -C "$work" -s -j"$JOBS" >>"$LOG" 2>&1
-        make -C "$work" -s install >>"$LOG" 2>&1 ;;
-    esac
-    done_with "$name"
-    LIBRARY=""
   done
+  build_chain zlib libspng freetype harfbuzz libjpeg-turbo libexif ffmpeg libwebp libde265 libheif &
+  first=$!
+  build_chain mpg123 libogg libvorbis flac opus libsndfile libsdl2 &
+  second=$!
+  wait "$first" || failed=1
+  wait "$second" || failed=1
+  [ "$failed" = 0 ] || exit 1
   [ $((SECONDS - started)) -gt 0 ] && echo "Libraries for Windows built in $((SECONDS - started)) s into $PREFIX"
   return 0
 }
