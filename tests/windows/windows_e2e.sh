@@ -369,13 +369,14 @@ ctrl_c_early)
   early=yes
   [ -z "$(window_id "$TITLE")" ] || early=no
   kill -INT "$program"
-  # A lost Ctrl+C would leave the show running to its end; how soon a taken
-  # one ends the program is the ctrl_c case's: here the window may still be
-  # in the making, and a loaded machine makes Wine slow at that.
-  wait_exit "$PROGRAM_PID" 5
+  # A lost Ctrl+C would leave the show running to its end (145 s); how soon a
+  # taken one ends the program is the ctrl_c case's: here the window may
+  # still be in the making, and a loaded machine makes Wine slow at that (a
+  # full-screen window on a busy machine was seen to take over 5 s).
+  wait_exit "$PROGRAM_PID" 20
   [ "$early" = yes ] || fail "the window was there before Ctrl+C could be sent"
   [ "$EXIT_STATUS" != 124 ] ||
-    fail "still running 5 s after Ctrl+C at start (window on screen: $([ -n "$(window_id "$TITLE")" ] && echo yes || echo no)); stderr: $(messages | tail -5)"
+    fail "still running 20 s after Ctrl+C at start (window on screen: $([ -n "$(window_id "$TITLE")" ] && echo yes || echo no)); stderr: $(messages | tail -5)"
   expect_eq "$EXIT_STATUS" 130 "exit status after Ctrl+C at start"
   [ -z "$(window_id "$TITLE")" ] || fail "the window is still on screen"
   ;;
