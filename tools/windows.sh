@@ -214,20 +214,29 @@ build_chain() {
   done
 }
 
-# Two chains, each in the order its libraries need one another, built side
-# by side: one's configure scripts and single-file compiles run while the
-# other compiles on every core. Each names its own failure.
+# The sound libraries, which need none of the others and none of them.
+SOUND_LIBRARIES=" mpg123 libogg libvorbis flac opus libsndfile libsdl2 "
+
+# Two chains, the sound libraries and the rest, each in SOURCES' order,
+# built side by side: one's configure scripts and single-file compiles run
+# while the other compiles on every core. Each names its own failure.
 build_libraries() {
   mkdir -p "$PREFIX/lib" "$PREFIX/include"
-  local started=$SECONDS pin first second failed=0
+  local started=$SECONDS pin name first second failed=0 sound=() rest=()
   # Every source first, one download at a time.
   for pin in "${pins[@]}"; do
-    built "${pin%%=*}" && continue
+    name=${pin%%=*}
+    if [[ $SOUND_LIBRARIES == *" $name "* ]]; then
+      sound+=("$name")
+    else
+      rest+=("$name")
+    fi
+    built "$name" && continue
     fetch "$pin"
   done
-  build_chain zlib libspng freetype harfbuzz libjpeg-turbo libexif ffmpeg libwebp libde265 libheif &
+  build_chain "${rest[@]}" &
   first=$!
-  build_chain mpg123 libogg libvorbis flac opus libsndfile libsdl2 &
+  build_chain "${sound[@]}" &
   second=$!
   wait "$first" || failed=1
   wait "$second" || failed=1
