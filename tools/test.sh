@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test. The tests draw on a
 # virtual X screen of their own, whatever display this machine has.
-#   tools/test.sh [--sanitize] [CTEST ARGUMENTS...]
+#   tools/test.sh [--sanitize] [--build-only | CTEST ARGUMENTS...]
 # --sanitize builds into build-sanitize with AddressSanitizer (and its leak
 # checker) and UndefinedBehaviorSanitizer, and runs every test there: any
 # memory error, undefined behaviour or leak of ours fails the run; checks of
 # real time to the millisecond are left to the normal run. Without it, the
 # Windows program is cross-built as well and tested under Wine, and the web
-# build in a browser.
+# build in a browser. --build-only stops once everything is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+sanitize=""
 if [ "${1:-}" = --sanitize ]; then
+  sanitize=1
   shift
+fi
+build_only=""
+if [ "${1:-}" = --build-only ]; then
+  build_only=1
+  shift
+fi
+if [ -n "$sanitize" ]; then
   bash tools/install-deps.sh
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON > /dev/null
   cmake --build build-sanitize -j"$(nproc)"
@@ -29,6 +38,7 @@ else
   bash tools/web/build.sh > /dev/null
   (cd tests/web && npm ci --no-audit --no-fund --silent)
 fi
+[ -z "$build_only" ] || exit 0
 # A test that fails is run once more: LeakSanitizer's tracer crashes now and
 # then as a GL program exits ("Tracer caught signal 11": a thread still
 # ending), and a recording of a real sound server now and then misses a
