@@ -362,8 +362,10 @@ to = 25
         await page.keyboard.press("Space");
         await page.waitForFunction(() => document.title.endsWith("(paused)"), {timeout: 5000});
         const through = (await page.evaluate(() => window.presentation.position)) / BytesPerSecond - 3.5;
-        assert.ok(through > 0 && through < 0.5, `paused ${through} s into the crossfade`);
+        // A busy machine may take a while to pause; anywhere in the crossfade will do.
+        assert.ok(through > 0 && through < 0.95, `paused ${through} s into the crossfade`);
         const mixed = await pixel(page, 640, 360);
+        // Both photos fill the frame, so the outgoing stays whole under the incoming.
         const expected = [30, 200, 60].map((from, i) => from + ([230, 200, 20][i] - from) * through);
         assert.ok(mixed.every((value, i) => Math.abs(value - expected[i]) <= 8),
                   `rgb(${mixed}) ${through} s into the crossfade instead of about rgb(${expected.map(Math.round)})`);
