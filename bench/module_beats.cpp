@@ -4,8 +4,9 @@
 // through to a WAV file and writes its beats beside it (NAME.beats: a time
 // in seconds a line), for beat_accuracy. The beat is the module's own: the
 // rows a beat spans as its tracker counts them (libopenmpt's estimate of the
-// tempo, most often four rows, brought between 50 and 200 BPM), bars of four
-// beats from each pattern's start.
+// tempo, most often four rows, brought between 50 and 200 BPM; three of them
+// where an Impulse Tracker file's highlight says the bar is compound), bars
+// from each pattern's start: the file's own where it says, else four beats.
 // usage: module_beats MODULE OUT_DIR [SECONDS]
 #include <libopenmpt/libopenmpt.h>
 #include <sndfile.h>
@@ -29,6 +30,22 @@ std::string BaseName(const std::string& path) {
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = name.find_last_of('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// An Impulse Tracker file's own count: rows a beat and rows a bar, as its
+// composer set the pattern highlight (0 where the file does not say).
+struct Highlight {
+    int rowsPerBeat = 0;
+    int rowsPerBar = 0;
+};
+
+Highlight ItHighlight(const std::vector<char>& bytes) {
+    if (bytes.size() < 0x20 || std::string(bytes.data(), 4) != "IMPM") {
+        return {};
+    }
+    const int beat = static_cast<unsigned char>(bytes[0x1E]);
+    const int bar = static_cast<unsigned char>(bytes[0x1F]);
+    return beat > 0 && bar > beat && bar % beat == 0 ? Highlight{beat, bar} : Highlight{};
 }
 
 }  // namespace
@@ -81,12 +98,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "module_beats: cannot write %s.beats\n", base.c_str());
         return 1;
     }
+    // Six, nine or twelve of the file's beats to a bar is a compound meter
+    // (6/8, 9/8, 12/8): the beat one taps is three of them.
+    const Highlight highlight = ItHighlight(bytes);
+    const int perBar = highlight.rowsPerBar / std::max(1, highlight.rowsPerBeat);
+    const bool compound = perBar >= 6 && perBar % 3 == 0;
     size_t count = 0;
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
         const double rowSeconds = rows[i + 1].seconds - rows[i].seconds;
         int perBeat = rows[i].bpm > 0.0 && rowSeconds > 0.0
                           ? std::max(1, static_cast<int>(std::lround(60.0 / rows[i].bpm / rowSeconds)))
                           : 4;
+        const bool ownBeat = highlight.rowsPerBeat > 0 && perBeat == highlight.rowsPerBeat;
+        if (compound && ownBeat) {
+            perBeat *= 3;
+        }
+        const int counted = perBeat;
         // The estimate is now and then a level off: a beat is counted between 50 and 200 BPM.
         while (rowSeconds > 0.0 && 60.0 / (perBeat * rowSeconds) > 200.0) {
             perBeat *= 2;
@@ -94,8 +121,16 @@ int main(int argc, char** argv) {
         while (perBeat % 2 == 0 && rowSeconds > 0.0 && 60.0 / (perBeat * rowSeconds) < 50.0) {
             perBeat /= 2;
         }
+        // A row longer than a beat at 50 BPM is no beat: a module that ends
+        // by slowing its rows to seconds of silence has none there.
+        if (rowSeconds * perBeat > 60.0 / 50.0) {
+            continue;
+        }
+        // The file's bar where its own beat is the one counted, else four beats.
+        const bool ownBar = ownBeat && perBeat == counted;
+        const int barRows = ownBar ? highlight.rowsPerBar : 4 * perBeat;
         if (rows[i].row % perBeat == 0) {
-            std::fprintf(beats, "%.4f\t%s\n", rows[i].seconds, rows[i].row % (4 * perBeat) == 0 ? "downbeat" : "beat");
+            std::fprintf(beats, "%.4f\t%s\n", rows[i].seconds, rows[i].row % barRows == 0 ? "downbeat" : "beat");
             ++count;
         }
     }
