@@ -39,6 +39,19 @@ std::vector<float> Peaks(const std::vector<float>& onset) {
     return out;
 }
 
+// The steps where the music sounds: louder than a thousandth of its loud
+// passages (a fade's last tail and the silence after it are not).
+std::vector<bool> Audible(const std::vector<float>& level) {
+    std::vector<float> sorted(level);
+    std::sort(sorted.begin(), sorted.end());
+    const float loud = sorted.empty() ? 0.0f : sorted[sorted.size() * 9 / 10];
+    std::vector<bool> audible(level.size());
+    for (size_t i = 0; i < level.size(); ++i) {
+        audible[i] = level[i] > 1e-3f * loud;
+    }
+    return audible;
+}
+
 // The curve's step nearest a moment.
 long StepAt(double seconds) {
     return std::lround((seconds * AnalysisRate + 512.0) / OnsetHop - 1.0);
@@ -565,18 +578,29 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
         fitted.push_back(std::max(0.0, OnsetSeconds(static_cast<double>(step))));
     }
 
+    // Judged where the music sounds: the path runs on through a silence
+    // (a song's long fade to nothing), whose beats would say nothing.
+    const auto audible = Audible(music.level);
     std::vector<double> medianStrength;
     for (double t : fitted) {
-        medianStrength.push_back(OnsetNear(peaks, t, OnsetReach).strength);
+        const long step = StepAt(t);
+        if (step >= 0 && step < static_cast<long>(audible.size()) && audible[static_cast<size_t>(step)]) {
+            medianStrength.push_back(OnsetNear(peaks, t, OnsetReach).strength);
+        }
     }
     const double typical = Median(medianStrength);
     // The beats must stand out from the rest of the music: a steady sound
     // with an onset or two gives a grid that nothing carries.
-    std::vector<double> everywhere(peaks.begin(), peaks.end());
+    std::vector<double> everywhere;
+    for (size_t i = 0; i < peaks.size() && i < audible.size(); ++i) {
+        if (audible[i]) {
+            everywhere.push_back(peaks[i]);
+        }
+    }
     std::nth_element(everywhere.begin(), everywhere.begin() + static_cast<long>(everywhere.size() * 3 / 4),
                      everywhere.end());
     const double background = everywhere.empty() ? 0.0 : everywhere[everywhere.size() * 3 / 4];
-    if (typical <= 1e-6 || typical < 2.0 * background || fitted.size() < 8) {
+    if (typical <= 1e-6 || typical < 2.0 * background || medianStrength.size() < 8) {
         EvenGrid(music.seconds, "no steady beat was found", &grid);
         return grid;
     }

@@ -118,6 +118,23 @@ TEST(BeatGrid, ASilentStretchIsCountedAcrossAndNamed) {
     EXPECT_TRUE(named) << (grid.warnings.empty() ? "no warning" : grid.warnings.front());
 }
 
+// A song whose last minute is silence (a long fade to nothing, a hidden
+// track's wait): the beat of the music before it is still found, and the
+// grid ends with the music.
+TEST(BeatGrid, ALongSilenceAfterTheMusicLeavesItsBeat) {
+    const DrumPattern pattern{118.0, 0.0, 4, 0.0, 20.0};
+    std::vector<float> samples = RenderDrums(pattern);
+    samples.resize(samples.size() + 60 * 44100, 0.0f);
+    const BeatGrid grid = FitBeatGrid(AnalyseSamples(samples));
+    const std::vector<double> truth = DrumBeats(pattern);
+    ASSERT_GT(grid.confidence, 0.0) << (grid.warnings.empty() ? "no warning" : grid.warnings.front());
+    EXPECT_NEAR(grid.bpm, 118.0, 1.0);
+    ASSERT_GE(grid.beats.size() + 2, truth.size());
+    for (double t : grid.beats) {
+        EXPECT_LT(std::abs(Nearest(truth, t)), 0.012) << "grid beat at " << t;
+    }
+}
+
 // Music that stops and comes back on another phase, or at another tempo:
 // the grid finds the beat again within two beats and holds it to the end.
 TEST(BeatGrid, FindsTheBeatAgainAfterABreakOrATempoStep) {
