@@ -7,6 +7,7 @@
 
 #include "base/music_time.h"
 #include "fit/beat_path.h"
+#include "fit/beat_phase.h"
 #include "fit/curve_statistics.h"
 
 namespace {
@@ -616,6 +617,7 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
         --last;
     }
     fitted = std::vector<double>(fitted.begin() + static_cast<long>(first), fitted.begin() + static_cast<long>(last));
+    fitted = KeepPhase(fitted, Stretches(fitted), [&](double t) { return OnsetNear(peaks, t, OnsetReach).strength; });
 
     // Each beat onto its onset, then one smooth tempo through them all.
     std::vector<double> rk, rt, rw;

@@ -1,0 +1,103 @@
+// A passage locked onto the off-beats between passages that mark the beat
+// clearly goes back onto their phase; a passage that marks its own phase
+// clearly, or runs at another tempo, is left where it is.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fit/beat_phase.h"
+
+namespace {
+
+constexpr double Period = 0.5;
+
+// Twenty beats on the beat, three short steps across, thirty on the
+// off-beats (`period` apart), then twenty on the beat again at `period`.
+struct Slipped {
+    std::vector<double> beats;
+    std::vector<int> stretch;
+};
+
+Slipped SlippedPath(double period) {
+    Slipped path;
+    for (int k = 0; k < 20; ++k) {
+        path.beats.push_back(k * Period);
+        path.stretch.push_back(0);
+    }
+    double t = path.beats.back();
+    for (int k = 0; k < 3; ++k) {
+        t += Period * (1.0 - 0.5 / 3.0);
+        path.beats.push_back(t);
+        path.stretch.push_back(1 + k);
+    }
+    for (int k = 0; k < 30; ++k) {
+        t += period;
+        path.beats.push_back(t);
+        path.stretch.push_back(4);
+    }
+    // Back onto the beat the same way.
+    for (int k = 0; k < 3; ++k) {
+        t += period * (1.0 + 0.5 / 3.0);
+        path.beats.push_back(t);
+        path.stretch.push_back(5 + k);
+    }
+    for (int k = 0; k < 20; ++k) {
+        t += period;
+        path.beats.push_back(t);
+        path.stretch.push_back(8);
+    }
+    return path;
+}
+
+// Onsets on every beat; between beats as strong as `between` in the middle
+// stretch of the song (10 to 27 s) and weak elsewhere.
+std::function<double(double)> Onsets(double between) {
+    return [between](double t) {
+        const double beats = t / Period;
+        const double fromBeat = std::abs(beats - std::round(beats));
+        const bool onBeat = fromBeat < 0.05;
+        const bool offBeat = fromBeat > 0.45;
+        if (onBeat) {
+            return 1.0;
+        }
+        if (offBeat) {
+            return t > 10.0 && t < 27.0 ? between : 0.2;
+        }
+        return 0.0;
+    };
+}
+
+double OffBeat(double t) {
+    const double beats = t / Period;
+    return std::abs(beats - std::round(beats));
+}
+
+TEST(KeepPhase, AnUnclearPassageTakesItsClearNeighboursPhase) {
+    const Slipped path = SlippedPath(Period);
+    const std::vector<double> kept = KeepPhase(path.beats, path.stretch, Onsets(0.95));
+    ASSERT_GT(kept.size(), 60u);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_LT(OffBeat(kept[i]), 0.02) << "beat " << i << " at " << kept[i];
+        if (i > 0) {
+            EXPECT_NEAR(kept[i] - kept[i - 1], Period, 0.02) << "beat " << i;
+        }
+    }
+}
+
+TEST(KeepPhase, APassageClearOnItsOwnPhaseOrAtAnotherTempoStays) {
+    // The onsets right on the path's own beats, and weak between them.
+    const Slipped own = SlippedPath(Period);
+    const auto onItsBeats = [&own](double t) {
+        for (double beat : own.beats) {
+            if (std::abs(beat - t) < 0.02) {
+                return 1.0;
+            }
+        }
+        return 0.1;
+    };
+    EXPECT_EQ(KeepPhase(own.beats, own.stretch, onItsBeats), own.beats) << "clear on its own phase";
+    const Slipped faster = SlippedPath(Period * 1.06);
+    EXPECT_EQ(KeepPhase(faster.beats, faster.stretch, Onsets(0.95)), faster.beats) << "at another tempo";
+}
+
+}  // namespace
