@@ -14,7 +14,7 @@ constexpr size_t ShortestAnchor = 8;
 // Onsets on the beats against those half a beat later: at most this much
 // stronger and the passage cannot tell; at least the clear one's and it can.
 constexpr double Unclear = 1.25;
-constexpr double Clear = 1.3;
+constexpr double Clear = 1.5;
 // Two passages at one tempo: their periods within this share of each other.
 constexpr double SameTempo = 0.03;
 
