@@ -121,7 +121,10 @@ std::vector<double> KeepPhase(const std::vector<double>& beats, const std::vecto
             }
         }
         for (size_t k = passage.first; k <= passage.last; ++k) {
-            kept.push_back(beats[k] + shift[p]);
+            // A passage moved back onto the one before it loses the beats it would overlap.
+            if (kept.empty() || beats[k] + shift[p] > kept.back() + passage.period / 2.0) {
+                kept.push_back(beats[k] + shift[p]);
+            }
         }
     }
     for (size_t k = passages.back().last + 1; k < beats.size(); ++k) {

@@ -84,6 +84,27 @@ TEST(KeepPhase, AnUnclearPassageTakesItsClearNeighboursPhase) {
     }
 }
 
+// The off-beat passage begins less than half a beat after the clear one
+// ends: moved back, it must not overlap it.
+TEST(KeepPhase, TheBeatsStayRisingWhereAPassageMovesBackOntoTheOneBefore) {
+    std::vector<double> beats;
+    std::vector<int> stretch;
+    for (int k = 0; k < 20; ++k) {
+        beats.push_back(k * Period);
+        stretch.push_back(0);
+    }
+    for (int k = 0; k < 30; ++k) {
+        beats.push_back(beats[19] + 0.45 * Period + k * Period);
+        stretch.push_back(1);
+    }
+    const std::vector<double> kept = KeepPhase(beats, stretch, Onsets(0.95));
+    ASSERT_GT(kept.size(), 40u);
+    for (size_t i = 1; i < kept.size(); ++i) {
+        EXPECT_NEAR(kept[i] - kept[i - 1], Period, 0.05) << "beat " << i << " at " << kept[i];
+        EXPECT_LT(OffBeat(kept[i]), 0.06) << "beat " << i << " at " << kept[i];
+    }
+}
+
 TEST(KeepPhase, APassageClearOnItsOwnPhaseOrAtAnotherTempoStays) {
     // The onsets right on the path's own beats, and weak between them.
     const Slipped own = SlippedPath(Period);
