@@ -20,32 +20,20 @@ struct Slipped {
 
 Slipped SlippedPath(double period) {
     Slipped path;
-    for (int k = 0; k < 20; ++k) {
-        path.beats.push_back(k * Period);
-        path.stretch.push_back(0);
-    }
-    double t = path.beats.back();
-    for (int k = 0; k < 3; ++k) {
-        t += Period * (1.0 - 0.5 / 3.0);
-        path.beats.push_back(t);
-        path.stretch.push_back(1 + k);
-    }
-    for (int k = 0; k < 30; ++k) {
-        t += period;
-        path.beats.push_back(t);
-        path.stretch.push_back(4);
-    }
+    // `count` beats `interval` apart (the first at 0), each its own stretch or all one.
+    const auto add = [&path](int count, double interval, bool eachItsOwn) {
+        const int stretch = path.stretch.empty() ? 0 : path.stretch.back() + 1;
+        for (int k = 0; k < count; ++k) {
+            path.beats.push_back(path.beats.empty() ? 0.0 : path.beats.back() + interval);
+            path.stretch.push_back(eachItsOwn ? stretch + k : stretch);
+        }
+    };
+    add(20, Period, false);
+    add(3, Period * (1.0 - 0.5 / 3.0), true);
+    add(30, period, false);
     // Back onto the beat the same way.
-    for (int k = 0; k < 3; ++k) {
-        t += period * (1.0 + 0.5 / 3.0);
-        path.beats.push_back(t);
-        path.stretch.push_back(5 + k);
-    }
-    for (int k = 0; k < 20; ++k) {
-        t += period;
-        path.beats.push_back(t);
-        path.stretch.push_back(8);
-    }
+    add(3, period * (1.0 + 0.5 / 3.0), true);
+    add(20, period, false);
     return path;
 }
 
