@@ -89,7 +89,8 @@ Onset OnsetNear(const std::vector<float>& curve, double seconds, double reach) {
     return {OnsetSeconds(static_cast<double>(best) + offset), curve[static_cast<size_t>(best)]};
 }
 
-// The autocorrelation of the curve's peaks at each lag in steps, over the tempi a beat may have.
+// The lag, in steps, at which the curve's peaks recur most: the highest
+// peak of their autocorrelation over the tempi a beat may have.
 double BestLag(const std::vector<float>& peaks) {
     const long shortest = static_cast<long>(60.0 / 260.0 / HopSeconds);
     const long longest = static_cast<long>(60.0 / 40.0 / HopSeconds);
@@ -102,8 +103,8 @@ double BestLag(const std::vector<float>& peaks) {
         }
         acf[static_cast<size_t>(lag)] = sum / static_cast<double>(n - lag);
     }
-    // A lag is worth its own peak and its multiples' (a beat recurs): the
-    // fundamental is favoured over one of its multiples by the multiples it has.
+    // The highest peak, mildly weighted towards the tempi most music has;
+    // its octave is chosen afterwards, from the pulses themselves.
     long best = -1;
     double bestScore = 0.0;
     for (long lag = shortest; lag <= longest && lag + 1 < n; ++lag) {
