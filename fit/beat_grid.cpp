@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <utility>
 
 #include "base/music_time.h"
 #include "fit/beat_path.h"
@@ -43,9 +44,7 @@ std::vector<float> Peaks(const std::vector<float>& onset) {
 // The steps where the music sounds: louder than a thousandth of its loud
 // passages (a fade's last tail and the silence after it are not).
 std::vector<bool> Audible(const std::vector<float>& level) {
-    std::vector<float> sorted(level);
-    std::sort(sorted.begin(), sorted.end());
-    const float loud = sorted.empty() ? 0.0f : sorted[sorted.size() * 9 / 10];
+    const float loud = static_cast<float>(Percentile(std::vector<double>(level.begin(), level.end()), 90));
     std::vector<bool> audible(level.size());
     for (size_t i = 0; i < level.size(); ++i) {
         audible[i] = level[i] > 1e-3f * loud;
@@ -356,9 +355,7 @@ BarCue BassAccents(const std::vector<float>& low, const std::vector<double>& bea
     for (double t : beats) {
         cue.value.push_back(OnsetNear(low, t, 0.02).strength);
     }
-    std::vector<double> sorted(cue.value);
-    std::sort(sorted.begin(), sorted.end());
-    const double loud = sorted.empty() ? 0.0 : sorted[sorted.size() * 9 / 10];
+    const double loud = Percentile(cue.value, 90);
     // One loud accent (the first kick after a silence) must not outweigh the pattern.
     for (double& accent : cue.value) {
         accent = std::min(accent, 1.5 * loud);
@@ -599,9 +596,7 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
             everywhere.push_back(peaks[i]);
         }
     }
-    std::nth_element(everywhere.begin(), everywhere.begin() + static_cast<long>(everywhere.size() * 3 / 4),
-                     everywhere.end());
-    const double background = everywhere.empty() ? 0.0 : everywhere[everywhere.size() * 3 / 4];
+    const double background = Percentile(std::move(everywhere), 75);
     if (typical <= 1e-6 || typical < 2.0 * background || medianStrength.size() < 8) {
         EvenGrid(music.seconds, "no steady beat was found", &grid);
         return grid;

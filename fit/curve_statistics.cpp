@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-double Median(std::vector<double> values) {
+double Percentile(std::vector<double> values, int percent) {
     if (values.empty()) {
         return 0.0;
     }
-    const size_t middle = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(middle), values.end());
-    return values[middle];
+    const size_t rank = values.size() * static_cast<size_t>(percent) / 100;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(rank), values.end());
+    return values[rank];
+}
+
+double Median(std::vector<double> values) {
+    return Percentile(std::move(values), 50);
 }
 
 double Spread(const std::vector<float>& curve) {

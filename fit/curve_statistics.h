@@ -3,6 +3,10 @@
 
 #include <vector>
 
+// The value `percent` of the others lie at or below (the value at rank
+// size * percent / 100 from the lowest); 0 for none.
+double Percentile(std::vector<double> values, int percent);
+
 // The middle value (the upper of two); 0 for none.
 double Median(std::vector<double> values);
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "base/music_time.h"
+#include "fit/curve_statistics.h"
 #include "show/show.h"
 #include "show/show_file.h"
 #include "show/show_schema.h"
@@ -76,8 +77,7 @@ float CrossfadeSeconds(const BeatGrid& grid) {
     if (periods.empty()) {
         return 0.25f;
     }
-    std::nth_element(periods.begin(), periods.begin() + static_cast<long>(periods.size() / 2), periods.end());
-    const double half = std::clamp(periods[periods.size() / 2] / 2.0, 0.1, 1.0);
+    const double half = std::clamp(Median(periods) / 2.0, 0.1, 1.0);
     return static_cast<float>(std::round(half * 1000.0) / 1000.0);
 }
 
