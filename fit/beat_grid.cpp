@@ -231,7 +231,10 @@ double ChooseBeatPeriod(const std::vector<float>& peaks, double period, std::str
     for (int i = 0; i < 3 && 60.0 / (period / 2.0) <= FastestBpm; ++i) {
         const Pulses at = PulsesAt(peaks, period);
         const double pulse = (at.even + at.odd) / 2.0;
-        if (pulse <= 0.0 || at.between < 0.6 * pulse) {
+        // A beat slower than 95 BPM is rarer than one twice as fast: there,
+        // pulses between a little under half as strong make the finer level the beat.
+        const double asStrong = 60.0 / period < 95.0 ? 0.45 : 0.6;
+        if (pulse <= 0.0 || at.between < asStrong * pulse) {
             break;
         }
         period /= 2.0;

@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GridCase{"At92", {92.0, 0.0, 4, 0.0, 30.0}},
                       // aubio counts this one at half the tempo: the grid does not.
                       GridCase{"At174", {174.0, 0.0, 4, 0.0, 30.0}},
+                      // A minute of it: the onsets then recur most at 87 BPM, with the snares between.
+                      GridCase{"At174ForAMinute", {174.0, 0.0, 4, 0.0, 60.0}},
                       GridCase{"At128AfterThreeSilentSeconds", {128.0, 0.0, 4, 3.0, 30.0}},
                       GridCase{"At97InThreeFour", {97.0, 0.0, 3, 0.0, 30.0}},
                       GridCase{"GlidingFrom120To132", {120.0, 132.0, 4, 0.0, 40.0}},
