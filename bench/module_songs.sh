@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
 # Real music with exact beats for bench/beat_accuracy: the tracker modules of
-# two Debian game packages (tecnoballz-data: MOD; pingus-data: IT and S3M),
-# fetched with apt-get download, rendered by module_beats into OUT_DIR as
-# NAME.wav and NAME.beats. Pieces shorter than 20 s (jingles) are left out.
-# usage: bench/module_songs.sh BUILD_DIR OUT_DIR
+# Debian game packages, fetched with apt-get download, rendered by
+# module_beats into OUT_DIR as NAME.wav and NAME.beats. Pieces shorter than
+# 20 s (jingles) are left out, and files named like modules that are not.
+# By default the songs the tracker was tuned on (tecnoballz-data: MOD;
+# pingus-data: IT and S3M); `--untuned` takes others, kept apart so that
+# no change is tuned to them (bomberclone-data, njam-data, ri-li-data: XM,
+# MOD and S3M).
+# usage: bench/module_songs.sh [--untuned] BUILD_DIR OUT_DIR
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: bench/module_songs.sh BUILD_DIR OUT_DIR" >&2; exit 2; }
+packages=(tecnoballz-data pingus-data)
+if [ "${1:-}" = --untuned ]; then
+  packages=(bomberclone-data njam-data ri-li-data)
+  shift
+fi
+[ $# -eq 2 ] || { echo "usage: bench/module_songs.sh [--untuned] BUILD_DIR OUT_DIR" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 work=$(mktemp -d)
 chmod 755 "$work"  # apt fetches as its own user
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get download tecnoballz-data pingus-data > /dev/null)
+(cd "$work" && apt-get download "${packages[@]}" > /dev/null)
 for deb in "$work"/*.deb; do
   dpkg -x "$deb" "$work/root"
 done
 find "$work/root" -type f \( -iname '*.mod' -o -iname '*.it' -o -iname '*.s3m' -o -iname '*.xm' \) -size +15k |
   sort | while read -r module; do
-    "$build/bench/module_beats" "$module" "$out" 150
+    "$build/bench/module_beats" "$module" "$out" 150 || true  # says which and why
   done
 # Jingles say little of a beat tracker.
 for wav in "$out"/*.wav; do

@@ -28,6 +28,9 @@ taskset -c 0 ./build/bench/fit_bench "$PWD/build/bench-media"
 echo "== dwip-fit's beats against beats known exactly"
 [ -e build/bench-songs/area1-game.beats ] || bash bench/module_songs.sh build build/bench-songs
 ./build/bench/beat_accuracy build/bench-songs
+echo "== the same on songs the tracker was not tuned on"
+[ -e build/bench-songs-untuned/menu.beats ] || bash bench/module_songs.sh --untuned build build/bench-songs-untuned
+./build/bench/beat_accuracy build/bench-songs-untuned | sed -n '/^drum patterns: how/,$p' | tail -n +2
 echo "== web build in headless Chromium (beside the frames above)"
 bash tools/web.sh --build-only > /dev/null
 (cd tests/web && npm ci --no-audit --no-fund --silent)
