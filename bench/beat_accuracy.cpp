@@ -246,6 +246,10 @@ int main(int argc, char** argv) {
     intro.hatsOnlyBeats = 32;
     pattern("32 beats of hats first, 124", intro);
     pattern("gliding 100 to 120", {100.0, 120.0, 4, 0.0, 60.0});
+    DrumPattern tresillo{120.0, 0.0, 4, 0.0, 60.0};
+    tresillo.tresillo = true;
+    tresillo.offbeatLevel = 0.05;
+    pattern("3+3+2 kicks, faint hats, 120", tresillo);
 
     std::vector<float> samples;
     std::vector<double> truth, downbeats;

@@ -88,20 +88,43 @@ Onset OnsetNear(const std::vector<float>& curve, double seconds, double reach) {
     return {OnsetSeconds(static_cast<double>(best) + offset), curve[static_cast<size_t>(best)]};
 }
 
-// The lag, in steps, at which the curve's peaks recur most: the highest
-// peak of their autocorrelation over the tempi a beat may have.
-double BestLag(const std::vector<float>& peaks) {
-    const long shortest = static_cast<long>(60.0 / 260.0 / HopSeconds);
-    const long longest = static_cast<long>(60.0 / 40.0 / HopSeconds);
+// The curve's autocorrelation from lag `shortest - 1` to `longest + 1` (in
+// steps; 0 below), each lag's sum over the steps it spans.
+std::vector<double> Autocorrelation(const std::vector<float>& peaks, long shortest, long longest) {
     const long n = static_cast<long>(peaks.size());
     std::vector<double> acf(static_cast<size_t>(longest + 2), 0.0);
-    for (long lag = shortest - 1; lag <= longest + 1 && lag < n; ++lag) {
+    for (long lag = std::max(0L, shortest - 1); lag <= longest + 1 && lag < n; ++lag) {
         double sum = 0.0;
         for (long i = lag; i < n; ++i) {
             sum += static_cast<double>(peaks[static_cast<size_t>(i)]) * peaks[static_cast<size_t>(i - lag)];
         }
         acf[static_cast<size_t>(lag)] = sum / static_cast<double>(n - lag);
     }
+    return acf;
+}
+
+std::string Format(const char* format, double a, double b = 0.0, double c = 0.0) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+// The lag within a peak of the autocorrelation, to a fraction of a step.
+double PeakLag(const std::vector<double>& acf, long best) {
+    const double a = acf[static_cast<size_t>(best - 1)];
+    const double b = acf[static_cast<size_t>(best)];
+    const double c = acf[static_cast<size_t>(best + 1)];
+    const double bend = a - 2.0 * b + c;
+    return best + (bend < 0.0 ? std::clamp(0.5 * (a - c) / bend, -0.5, 0.5) : 0.0);
+}
+
+// The lag, in steps, at which the curve's peaks recur most: the highest
+// peak of their autocorrelation over the tempi a beat may have.
+double BestLag(const std::vector<float>& peaks) {
+    const long shortest = static_cast<long>(60.0 / 260.0 / HopSeconds);
+    const long longest = static_cast<long>(60.0 / 40.0 / HopSeconds);
+    const long n = static_cast<long>(peaks.size());
+    const std::vector<double> acf = Autocorrelation(peaks, shortest, longest);
     // The highest peak, mildly weighted towards the tempi most music has;
     // its octave is chosen afterwards, from the pulses themselves.
     long best = -1;
@@ -120,14 +143,7 @@ double BestLag(const std::vector<float>& peaks) {
             best = lag;
         }
     }
-    if (best < 0) {
-        return 0.0;
-    }
-    const double a = acf[static_cast<size_t>(best - 1)];
-    const double b = acf[static_cast<size_t>(best)];
-    const double c = acf[static_cast<size_t>(best + 1)];
-    const double bend = a - 2.0 * b + c;
-    return best + (bend < 0.0 ? std::clamp(0.5 * (a - c) / bend, -0.5, 0.5) : 0.0);
+    return best < 0 ? 0.0 : PeakLag(acf, best);
 }
 
 // How clearly the onsets recur over `count` steps from `first`: the
@@ -260,6 +276,40 @@ double ChooseBeatPeriod(const std::vector<float>& peaks, double period, std::str
     return period;
 }
 
+// The beat against the bar. Beyond the beat, the onsets recur most at the
+// bar (or a pair of them); a period that does not divide it evenly, where
+// 2/3 of it would, is the pulse of a 3+3+2 rhythm across the bar, not the beat.
+double FitBeatToBar(const std::vector<float>& peaks, double period, std::string* why) {
+    const double beat = period * 2.0 / 3.0;
+    const long shortest = static_cast<long>(1.5 * period / HopSeconds);
+    const long longest = static_cast<long>(std::min(5.0, 6.5 * period) / HopSeconds);
+    if (longest + 1 >= static_cast<long>(peaks.size()) || shortest < 2 || 60.0 / beat > FastestBpm) {
+        return period;
+    }
+    const std::vector<double> acf = Autocorrelation(peaks, shortest, longest);
+    const auto isPeak = [&](long lag) {
+        const double at = acf[static_cast<size_t>(lag)];
+        return at >= acf[static_cast<size_t>(lag - 1)] && at >= acf[static_cast<size_t>(lag + 1)];
+    };
+    long bar = -1;
+    for (long lag = shortest; lag <= longest; ++lag) {
+        if (isPeak(lag) && (bar < 0 || acf[static_cast<size_t>(lag)] > acf[static_cast<size_t>(bar)])) {
+            bar = lag;
+        }
+    }
+    if (bar < 0) {
+        return period;
+    }
+    const double seconds = PeakLag(acf, bar) * HopSeconds;
+    const auto offWhole = [&](double of) { return std::abs(seconds / of - std::round(seconds / of)); };
+    if (offWhole(period) < 0.15 || offWhole(beat) >= 0.05) {
+        return period;
+    }
+    *why = Format("2/3 of the pulse: the onsets recur most at %.2f s, %.0f of these beats", seconds,
+                  std::round(seconds / beat));
+    return beat;
+}
+
 // A line through the points near `k`, weighted by their nearness and by their own weights.
 bool LocalFit(const std::vector<double>& ks, const std::vector<double>& ts, const std::vector<double>& ws, double k,
               double window, double* at, double* slope) {
@@ -337,12 +387,6 @@ std::vector<float> HarmonyOnsets(const MusicAnalysis& music) {
         }
     }
     return flux;
-}
-
-std::string Format(const char* format, double a, double b = 0.0, double c = 0.0) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, a, b, c);
-    return text;
 }
 
 // A cue for each beat of where bars begin, and how much it says there (0 to 1).
@@ -557,7 +601,7 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
     }
     grid.onsetBpm = 60.0 / (lag * HopSeconds);
     std::string why = "the onsets' autocorrelation and its octave agree";
-    const double period = ChooseBeatPeriod(peaks, lag * HopSeconds, &why);
+    const double period = FitBeatToBar(peaks, ChooseBeatPeriod(peaks, lag * HopSeconds, &why), &why);
     const double chosenBpm = 60.0 / period;
 
     // One path through the whole song over both bands' onsets: first at the

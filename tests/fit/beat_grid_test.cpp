@@ -120,6 +120,21 @@ TEST(BeatGrid, ASilentStretchIsCountedAcrossAndNamed) {
     EXPECT_TRUE(named) << (grid.warnings.empty() ? "no warning" : grid.warnings.front());
 }
 
+// Kicks 3 + 3 + 2 eighths apart over faint hats: the onsets recur most at
+// the dotted quarter (80 BPM), which does not divide the bar; the beat is 120.
+TEST(BeatGrid, CountsTheBeatUnderAThreeThreeTwoRhythm) {
+    DrumPattern pattern{120.0, 0.0, 4, 0.0, 60.0};
+    pattern.tresillo = true;
+    pattern.offbeatLevel = 0.05;
+    const BeatGrid grid = FitBeatGrid(AnalyseSamples(RenderDrums(pattern)));
+    const std::vector<double> truth = DrumBeats(pattern);
+    EXPECT_NEAR(grid.bpm, 120.0, 1.0) << grid.octave;
+    ASSERT_GE(grid.beats.size() + 2, truth.size());
+    for (double t : grid.beats) {
+        EXPECT_LT(std::abs(Nearest(truth, t)), 0.012) << "grid beat at " << t;
+    }
+}
+
 // A song whose last minute is silence (a long fade to nothing, a hidden
 // track's wait): the beat of the music before it is still found, and the
 // grid ends with the music.

@@ -101,6 +101,15 @@ std::vector<float> RenderDrums(const DrumPattern& pattern) {
         const int inBar = static_cast<int>(k % static_cast<size_t>(pattern.beatsPerBar));
         if (static_cast<int>(k) < pattern.hatsOnlyBeats) {
             // The intro: hats alone.
+        } else if (pattern.tresillo) {
+            // Kicks on the bar's first, fourth and seventh eighths.
+            const double beat = k + 1 < beats.size() ? beats[k + 1] - beats[k] : beats[k] - beats[k - 1];
+            for (const double eighths : {0.0, 3.0, 6.0}) {
+                const double t = beats[k] + (eighths / 2.0 - inBar) * beat;
+                if (t >= beats[k] && t < beats[k] + beat - 1e-6) {
+                    AddKick(out, static_cast<size_t>(std::llround(t * pattern.rate)), pattern.rate, 0.9f);
+                }
+            }
         } else if (inBar == 0) {
             AddKick(out, at, pattern.rate, 0.9f);
         } else if (pattern.beatsPerBar == 4 && inBar == 2) {
@@ -108,7 +117,7 @@ std::vector<float> RenderDrums(const DrumPattern& pattern) {
         } else {
             AddSnare(out, at, pattern.rate, pattern.beatsPerBar == 4 ? 0.5f : 0.35f, noise);
         }
-        AddHat(out, at, pattern.rate, 0.3f, noise);
+        AddHat(out, at, pattern.rate, pattern.tresillo ? static_cast<float>(pattern.offbeatLevel) : 0.3f, noise);
         // The off-beat hat, halfway to the next beat (later when swung).
         const double next = k + 1 < beats.size() ? beats[k + 1] : beats[k] + (k > 0 ? beats[k] - beats[k - 1] : 0.5);
         const double offbeat = beats[k] + pattern.swing * (next - beats[k]);

@@ -16,6 +16,7 @@ struct DrumPattern {
     double offbeatLevel = 0.15;  // how loud that hat is (0.3 is the beat's own hat)
     int hatsOnlyBeats = 0;       // an intro of this many beats with the hats alone
     bool chords = false;         // a soft chord a bar (C, A minor, F, G, round again)
+    bool tresillo = false;       // 4/4 only: kicks 3 + 3 + 2 eighths apart, no snare, every hat at offbeatLevel
 };
 
 // The true beats, in seconds: the first of each bar is a downbeat.
