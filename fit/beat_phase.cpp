@@ -50,6 +50,19 @@ std::vector<Passage> Passages(const std::vector<double>& beats, const std::vecto
         }
         from = i;
     }
+    // A short passage at another tempo between two at one tempo is the
+    // path's way across from one phase to the other, not a passage of its own.
+    for (size_t i = 1; i + 1 < passages.size();) {
+        const auto differs = [](const Passage& a, const Passage& b) {
+            return std::abs(a.period / b.period - 1.0) > SameTempo;
+        };
+        if (passages[i].last + 1 - passages[i].first < ShortestAnchor && differs(passages[i], passages[i - 1]) &&
+            differs(passages[i], passages[i + 1]) && !differs(passages[i - 1], passages[i + 1])) {
+            passages.erase(passages.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
     return passages;
 }
 

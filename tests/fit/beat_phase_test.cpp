@@ -13,12 +13,14 @@ constexpr double Period = 0.5;
 
 // Twenty beats on the beat, three short steps across, thirty on the
 // off-beats (`period` apart), then twenty on the beat again at `period`.
+// With `steadyCrossings`, each way across is five steps in one stretch:
+// a short passage at a tempo of its own.
 struct Slipped {
     std::vector<double> beats;
     std::vector<int> stretch;
 };
 
-Slipped SlippedPath(double period) {
+Slipped SlippedPath(double period, bool steadyCrossings = false) {
     Slipped path;
     // `count` beats `interval` apart (the first at 0), each its own stretch or all one.
     const auto add = [&path](int count, double interval, bool eachItsOwn) {
@@ -28,11 +30,12 @@ Slipped SlippedPath(double period) {
             path.stretch.push_back(eachItsOwn ? stretch + k : stretch);
         }
     };
+    const int steps = steadyCrossings ? 5 : 3;
     add(20, Period, false);
-    add(3, Period * (1.0 - 0.5 / 3.0), true);
+    add(steps, Period * (1.0 - 0.5 / steps), !steadyCrossings);
     add(30, period, false);
     // Back onto the beat the same way.
-    add(3, period * (1.0 + 0.5 / 3.0), true);
+    add(steps, period * (1.0 + 0.5 / steps), !steadyCrossings);
     add(20, period, false);
     return path;
 }
@@ -61,13 +64,17 @@ double OffBeat(double t) {
 }
 
 TEST(KeepPhase, AnUnclearPassageTakesItsClearNeighboursPhase) {
-    const Slipped path = SlippedPath(Period);
-    const std::vector<double> kept = KeepPhase(path.beats, path.stretch, Onsets(0.95));
-    ASSERT_GT(kept.size(), 60u);
-    for (size_t i = 0; i < kept.size(); ++i) {
-        EXPECT_LT(OffBeat(kept[i]), 0.02) << "beat " << i << " at " << kept[i];
-        if (i > 0) {
-            EXPECT_NEAR(kept[i] - kept[i - 1], Period, 0.02) << "beat " << i;
+    // Across in short steps, or in a few steady beats at another tempo.
+    for (const bool steadyCrossings : {false, true}) {
+        const Slipped path = SlippedPath(Period, steadyCrossings);
+        const std::vector<double> kept = KeepPhase(path.beats, path.stretch, Onsets(0.95));
+        const char* across = steadyCrossings ? "steady crossings" : "short steps";
+        ASSERT_GT(kept.size(), 60u) << across;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_LT(OffBeat(kept[i]), 0.02) << across << ": beat " << i << " at " << kept[i];
+            if (i > 0) {
+                EXPECT_NEAR(kept[i] - kept[i - 1], Period, 0.02) << across << ": beat " << i;
+            }
         }
     }
 }
