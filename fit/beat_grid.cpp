@@ -88,6 +88,13 @@ Onset OnsetNear(const std::vector<float>& curve, double seconds, double reach) {
     return {OnsetSeconds(static_cast<double>(best) + offset), curve[static_cast<size_t>(best)]};
 }
 
+// A message with up to three numbers in it.
+std::string Format(const char* format, double a, double b = 0.0, double c = 0.0) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
 // The curve's autocorrelation from lag `shortest - 1` to `longest + 1` (in
 // steps; 0 below), each lag's sum over the steps it spans.
 std::vector<double> Autocorrelation(const std::vector<float>& peaks, long shortest, long longest) {
@@ -101,12 +108,6 @@ std::vector<double> Autocorrelation(const std::vector<float>& peaks, long shorte
         acf[static_cast<size_t>(lag)] = sum / static_cast<double>(n - lag);
     }
     return acf;
-}
-
-std::string Format(const char* format, double a, double b = 0.0, double c = 0.0) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, a, b, c);
-    return text;
 }
 
 // The lag within a peak of the autocorrelation, to a fraction of a step.
