@@ -11,6 +11,7 @@
 #include <libopenmpt/libopenmpt.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -114,8 +115,15 @@ int main(int argc, char** argv) {
             perBeat *= 3;
         }
         const int counted = perBeat;
-        // The estimate is now and then a level off: a beat is counted between 50 and 200 BPM.
-        while (rowSeconds > 0.0 && 60.0 / (perBeat * rowSeconds) > 200.0) {
+        // The time the next `n` rows take (a module may alternate slow and
+        // fast rows for a shuffle, so one row's length is not the pace).
+        const auto span = [&](int n) {
+            const size_t end = std::min(rows.size() - 1, i + static_cast<size_t>(n));
+            return (rows[end].seconds - rows[i].seconds) * n / static_cast<double>(end - i);
+        };
+        // The estimate is now and then a level off: a beat is counted between
+        // 50 and 200 BPM (over the rows it spans where it is too fast).
+        while (rowSeconds > 0.0 && 60.0 / span(perBeat) > 200.0) {
             perBeat *= 2;
         }
         while (perBeat % 2 == 0 && rowSeconds > 0.0 && 60.0 / (perBeat * rowSeconds) < 50.0) {
