@@ -110,6 +110,12 @@ std::vector<double> Autocorrelation(const std::vector<float>& peaks, long shorte
     return acf;
 }
 
+// Whether the autocorrelation peaks at `lag` (at least its neighbours).
+bool IsPeak(const std::vector<double>& acf, long lag) {
+    const double at = acf[static_cast<size_t>(lag)];
+    return at >= acf[static_cast<size_t>(lag - 1)] && at >= acf[static_cast<size_t>(lag + 1)];
+}
+
 // The lag within a peak of the autocorrelation, to a fraction of a step.
 double PeakLag(const std::vector<double>& acf, long best) {
     const double a = acf[static_cast<size_t>(best - 1)];
@@ -131,10 +137,10 @@ double BestLag(const std::vector<float>& peaks) {
     long best = -1;
     double bestScore = 0.0;
     for (long lag = shortest; lag <= longest && lag + 1 < n; ++lag) {
-        const double at = acf[static_cast<size_t>(lag)];
-        if (at < acf[static_cast<size_t>(lag - 1)] || at < acf[static_cast<size_t>(lag + 1)]) {
+        if (!IsPeak(acf, lag)) {
             continue;
         }
+        const double at = acf[static_cast<size_t>(lag)];
         const double bpm = 60.0 / (lag * HopSeconds);
         // A mild preference for the tempi most music has (centred on 120).
         const double octaves = std::log2(bpm / 120.0);
@@ -288,13 +294,9 @@ double FitBeatToBar(const std::vector<float>& peaks, double period, std::string*
         return period;
     }
     const std::vector<double> acf = Autocorrelation(peaks, shortest, longest);
-    const auto isPeak = [&](long lag) {
-        const double at = acf[static_cast<size_t>(lag)];
-        return at >= acf[static_cast<size_t>(lag - 1)] && at >= acf[static_cast<size_t>(lag + 1)];
-    };
     long bar = -1;
     for (long lag = shortest; lag <= longest; ++lag) {
-        if (isPeak(lag) && (bar < 0 || acf[static_cast<size_t>(lag)] > acf[static_cast<size_t>(bar)])) {
+        if (IsPeak(acf, lag) && (bar < 0 || acf[static_cast<size_t>(lag)] > acf[static_cast<size_t>(bar)])) {
             bar = lag;
         }
     }

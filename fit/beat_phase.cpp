@@ -25,6 +25,10 @@ struct Passage {
     double contrast = 0.0;  // its beats' onsets over its off-beats'
 };
 
+bool AtOneTempo(const Passage& a, const Passage& b) {
+    return std::abs(a.period / b.period - 1.0) <= SameTempo;
+}
+
 std::vector<Passage> Passages(const std::vector<double>& beats, const std::vector<int>& stretch,
                               const std::function<double(double)>& strength) {
     std::vector<Passage> passages;
@@ -53,11 +57,8 @@ std::vector<Passage> Passages(const std::vector<double>& beats, const std::vecto
     // A short passage at another tempo between two at one tempo is the
     // path's way across from one phase to the other, not a passage of its own.
     for (size_t i = 1; i + 1 < passages.size();) {
-        const auto differs = [](const Passage& a, const Passage& b) {
-            return std::abs(a.period / b.period - 1.0) > SameTempo;
-        };
-        if (passages[i].last + 1 - passages[i].first < ShortestAnchor && differs(passages[i], passages[i - 1]) &&
-            differs(passages[i], passages[i + 1]) && !differs(passages[i - 1], passages[i + 1])) {
+        if (passages[i].last + 1 - passages[i].first < ShortestAnchor && !AtOneTempo(passages[i], passages[i - 1]) &&
+            !AtOneTempo(passages[i], passages[i + 1]) && AtOneTempo(passages[i - 1], passages[i + 1])) {
             passages.erase(passages.begin() + static_cast<long>(i));
         } else {
             ++i;
@@ -91,7 +92,7 @@ std::vector<double> KeepPhase(const std::vector<double>& beats, const std::vecto
         const Passage& a = passages[clear];
         const Passage& b = passages[unclear];
         if (shift[unclear] != 0.0 || a.last + 1 - a.first < ShortestAnchor ||
-            std::abs(a.period / b.period - 1.0) > SameTempo || a.contrast < Clear ||
+            !AtOneTempo(a, b) || a.contrast < Clear ||
             b.contrast > Unclear) {
             return;
         }

@@ -99,11 +99,12 @@ std::vector<float> RenderDrums(const DrumPattern& pattern) {
     for (size_t k = 0; k < beats.size(); ++k) {
         const size_t at = static_cast<size_t>(std::llround(beats[k] * pattern.rate));
         const int inBar = static_cast<int>(k % static_cast<size_t>(pattern.beatsPerBar));
+        const double next = k + 1 < beats.size() ? beats[k + 1] : beats[k] + (k > 0 ? beats[k] - beats[k - 1] : 0.5);
         if (static_cast<int>(k) < pattern.hatsOnlyBeats) {
             // The intro: hats alone.
         } else if (pattern.tresillo) {
             // Kicks on the bar's first, fourth and seventh eighths.
-            const double beat = k + 1 < beats.size() ? beats[k + 1] - beats[k] : beats[k] - beats[k - 1];
+            const double beat = next - beats[k];
             for (const double eighths : {0.0, 3.0, 6.0}) {
                 const double t = beats[k] + (eighths / 2.0 - inBar) * beat;
                 if (t >= beats[k] && t < beats[k] + beat - 1e-6) {
@@ -119,7 +120,6 @@ std::vector<float> RenderDrums(const DrumPattern& pattern) {
         }
         AddHat(out, at, pattern.rate, pattern.tresillo ? static_cast<float>(pattern.offbeatLevel) : 0.3f, noise);
         // The off-beat hat, halfway to the next beat (later when swung).
-        const double next = k + 1 < beats.size() ? beats[k + 1] : beats[k] + (k > 0 ? beats[k] - beats[k - 1] : 0.5);
         const double offbeat = beats[k] + pattern.swing * (next - beats[k]);
         AddHat(out, static_cast<size_t>(std::llround(offbeat * pattern.rate)), pattern.rate,
                static_cast<float>(pattern.offbeatLevel), noise);
