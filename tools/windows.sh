@@ -45,6 +45,9 @@ CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar
 JOBS=$(nproc)
 CMAKE_CROSS=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="$PREFIX"
              -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DWINDOWS_PREFIX="$PREFIX")
+# The libraries through Ninja: their hundreds of configure checks each run a
+# build of their own, a third quicker than through make.
+CMAKE_LIBRARY=(-G Ninja "${CMAKE_CROSS[@]}")
 
 # built NAME: whether NAME is in the prefix already; done NAME marks it.
 built() { [ -f "$PREFIX/.done-$1" ]; }
@@ -77,7 +80,7 @@ build_library() {
   : >"$LOG"
   case "$name" in
     zlib)
-      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" >>"$LOG" 2>&1
+      cmake -S "$SRC" -B "$work" "${CMAKE_LIBRARY[@]}" >>"$LOG" 2>&1
       cmake --build "$work" -j"$JOBS" --target zlibstatic >>"$LOG" 2>&1
       cp "$work/libzlibstatic.a" "$PREFIX/lib/libz.a"
       cp "$SRC/zlib.h" "$work/zconf.h" "$PREFIX/include/" ;;
@@ -87,7 +90,7 @@ build_library() {
       "$AR" rcs "$PREFIX/lib/libspng.a" "$work/spng.o"
       cp "$SRC/spng/spng.h" "$PREFIX/include/" ;;
     libjpeg-turbo)
-      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
+      cmake -S "$SRC" -B "$work" "${CMAKE_LIBRARY[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
         -DWITH_TURBOJPEG=ON >>"$LOG" 2>&1
       cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
       cmake --install "$work" >>"$LOG" 2>&1 ;;
@@ -113,15 +116,15 @@ build_library() {
       cp "$work/src/libmpg123/.libs/libmpg123.a" "$PREFIX/lib/"
       cp "$work/src/libmpg123/mpg123.h" "$SRC/src/libmpg123/fmt123.h" "$PREFIX/include/" ;;
     libogg)
-      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DINSTALL_DOCS=OFF >>"$LOG" 2>&1
+      cmake -S "$SRC" -B "$work" "${CMAKE_LIBRARY[@]}" -DINSTALL_DOCS=OFF >>"$LOG" 2>&1
       cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
       cmake --install "$work" >>"$LOG" 2>&1 ;;
     libvorbis)
-      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" >>"$LOG" 2>&1
+      cmake -S "$SRC" -B "$work" "${CMAKE_LIBRARY[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" >>"$LOG" 2>&1
       cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
       cmake --install "$work" >>"$LOG" 2>&1 ;;
     flac)
-      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DBUILD_CXXLIBS=OFF \
+      cmake -S "$SRC" -B "$work" "${CMAKE_LIBRARY[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DBUILD_CXXLIBS=OFF \
         -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
         -DWITH_STACK_PROTECTOR=OFF >>"$LOG" 2>&1
       cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
@@ -136,7 +139,7 @@ build_library() {
       make -C "$work" -s install >>"$LOG" 2>&1 ;;
     libsndfile)
       # FLAC is linked statically: its calls are not a DLL's imports.
-      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_C_FLAGS=-DFLAC__NO_DLL \
+      cmake -S "$SRC" -B "$work" "${CMAKE_LIBRARY[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_C_FLAGS=-DFLAC__NO_DLL \
         -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF \
         -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=OFF \
         >>"$LOG" 2>&1
@@ -145,7 +148,7 @@ build_library() {
     libsdl2)
       # Audio is all the program asks of SDL on Windows (the video part
       # stays: SDL's table of its own calls names it; its renderers go).
-      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_RENDER=OFF \
+      cmake -S "$SRC" -B "$work" "${CMAKE_LIBRARY[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_RENDER=OFF \
         -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
         -DSDL_MISC=OFF >>"$LOG" 2>&1
       cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
@@ -153,7 +156,7 @@ build_library() {
     freetype)
       # Outlines are all the program draws: no PNG, bzip2, Brotli or HarfBuzz inside it; the zlib
       # built above, not a copy of its own whose names would clash with it.
-      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DFT_REQUIRE_ZLIB=ON \
+      cmake -S "$SRC" -B "$work" "${CMAKE_LIBRARY[@]}" -DCMAKE_PREFIX_PATH="$PREFIX" -DFT_REQUIRE_ZLIB=ON \
         -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" -DFT_DISABLE_BZIP2=ON \
         -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >>"$LOG" 2>&1
       cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
@@ -167,7 +170,7 @@ build_library() {
       cp "$SRC"/src/hb.h "$SRC"/src/hb-*.h "$PREFIX/include/harfbuzz/" ;;
     libwebp)
       # The decoder library alone, none of its tools.
-      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+      cmake -S "$SRC" -B "$work" "${CMAKE_LIBRARY[@]}" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
         -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
         -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF \
         >>"$LOG" 2>&1
@@ -175,14 +178,14 @@ build_library() {
       cmake --install "$work" >>"$LOG" 2>&1 ;;
     libde265)
       # HEVC decoding for libheif; no player or encoder.
-      cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" -DENABLE_SDL=OFF -DENABLE_DECODER=OFF -DENABLE_ENCODER=OFF \
+      cmake -S "$SRC" -B "$work" "${CMAKE_LIBRARY[@]}" -DENABLE_SDL=OFF -DENABLE_DECODER=OFF -DENABLE_ENCODER=OFF \
         >>"$LOG" 2>&1
       cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
       cmake --install "$work" >>"$LOG" 2>&1 ;;
     libheif)
       # HEIC through libde265, built in (a static program loads no plugins);
       # no AVIF decoder is built for Windows, and no encoder.
-      PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" cmake -S "$SRC" -B "$work" "${CMAKE_CROSS[@]}" \
+      PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" cmake -S "$SRC" -B "$work" "${CMAKE_LIBRARY[@]}" \
         -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_C_FLAGS=-DLIBDE265_STATIC_BUILD -DCMAKE_CXX_FLAGS=-DLIBDE265_STATIC_BUILD \
         -DENABLE_PLUGIN_LOADING=OFF -DWITH_LIBDE265=ON -DWITH_X265=OFF -DWITH_DAV1D=OFF -DWITH_AOM_ENCODER=OFF \
         -DWITH_AOM_DECODER=OFF -DWITH_SvtEnc=OFF -DWITH_RAV1E=OFF -DWITH_EXAMPLES=OFF -DWITH_GDK_PIXBUF=OFF \
