@@ -313,6 +313,17 @@ double FitBeatToBar(const std::vector<float>& peaks, double period, std::string*
     return beat;
 }
 
+// The onsets on the beats over those half a beat later. Near 1 the music
+// cannot tell its beats from its off-beats, and the grid may stand on either.
+double PhaseContrast(const std::vector<double>& beats, const std::vector<float>& peaks) {
+    double on = 0.0, between = 0.0;
+    for (size_t i = 0; i + 1 < beats.size(); ++i) {
+        on += OnsetNear(peaks, beats[i], OnsetReach).strength;
+        between += OnsetNear(peaks, (beats[i] + beats[i + 1]) / 2.0, OnsetReach).strength;
+    }
+    return between > 0.0 ? on / between : (on > 0.0 ? 1e9 : 1.0);
+}
+
 // A line through the points near `k`, weighted by their nearness and by their own weights.
 bool LocalFit(const std::vector<double>& ks, const std::vector<double>& ts, const std::vector<double>& ws, double k,
               double window, double* at, double* slope) {
@@ -696,7 +707,18 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
         }
     }
     grid.beats = fitted;
-    grid.confidence = fitted.empty() ? 0.0 : static_cast<double>(rk.size()) / static_cast<double>(fitted.size());
+    // Measured on 44 songs whose beats are known: of the eleven whose beats'
+    // onsets were under 1.3 times their off-beats', three were counted on the
+    // off-beats; of the other 33, one.
+    grid.phaseContrast = PhaseContrast(fitted, peaks);
+    const double phaseSureness = std::clamp((grid.phaseContrast - 1.0) / 0.5, 0.3, 1.0);
+    grid.confidence = fitted.empty() ? 0.0
+                                     : phaseSureness * static_cast<double>(rk.size()) / static_cast<double>(fitted.size());
+    if (grid.phaseContrast < 1.3) {
+        grid.warnings.push_back(Format("the off-beats are about as strong as the beats (the beats' onsets %.2f times "
+                                       "theirs): the grid may stand between the beats; hear it with --labels",
+                                       grid.phaseContrast));
+    }
 
     std::vector<double> periods;
     for (size_t i = 1; i < fitted.size(); ++i) {

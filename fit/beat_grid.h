@@ -16,7 +16,12 @@ struct BeatGrid {
     int beatsPerBar = 4;        // as counted; only trusted when meterClear
     bool meterClear = false;
     double bpm = 0.0;           // the median tempo
-    double confidence = 0.0;    // 0 to 1: the share of beats an onset stands on
+    // 0 to 1: the share of beats an onset stands on, less where the
+    // off-beats are about as strong as the beats.
+    double confidence = 0.0;
+    // The onsets on the beats over those half a beat later: near 1, the
+    // music hardly tells its beats from its off-beats.
+    double phaseContrast = 0.0;
     // 0 to 1: how clearly the onsets recur at a beat's length (their
     // autocorrelation there); noise and drones stay near 0.
     double pulseClarity = 0.0;

@@ -121,7 +121,7 @@ std::string ShowTimeOf(double seconds) {
 
 std::string FitterLine(const BeatGrid& grid, const std::string& music) {
     char line[256];
-    std::snprintf(line, sizeof line, "# Fitted by dwip-fit to %s: %.1f BPM, %s, %.0f%% of beats on an onset.",
+    std::snprintf(line, sizeof line, "# Fitted by dwip-fit to %s: %.1f BPM, %s, confidence %.0f%%.",
                   FileName(music).c_str(), grid.bpm,
                   grid.meterClear ? (std::to_string(grid.beatsPerBar) + " beats a bar").c_str() : "bars unclear",
                   grid.confidence * 100.0);

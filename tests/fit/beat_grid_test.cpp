@@ -193,6 +193,30 @@ TEST(BeatGrid, FindsTheBeatAgainAfterABreakOrATempoStep) {
     }
 }
 
+// Off-beats as loud as the beats leave the grid's phase to chance: the
+// confidence falls and the warning says so; a plain pattern keeps both clear.
+TEST(BeatGrid, OffBeatsAsStrongAsTheBeatsLowerTheConfidenceAndAreNamed) {
+    const struct {
+        const char* what;
+        DrumPattern pattern;
+        bool unsure;
+    } cases[] = {{"a plain pattern", {120.0, 0.0, 4, 0.0, 30.0}, false},
+                 {"loud off-beats", {126.0, 0.0, 4, 0.0, 30.0, 44100, 0.5, 0.6}, true}};
+    for (const auto& c : cases) {
+        const BeatGrid grid = FitBeatGrid(AnalyseSamples(RenderDrums(c.pattern)));
+        bool named = false;
+        for (const std::string& warning : grid.warnings) {
+            named = named || warning.find("off-beats are about as strong as the beats") != std::string::npos;
+        }
+        EXPECT_EQ(named, c.unsure) << c.what << ": phase contrast " << grid.phaseContrast;
+        if (c.unsure) {
+            EXPECT_LT(grid.confidence, 0.5) << c.what;
+        } else {
+            EXPECT_GT(grid.confidence, 0.9) << c.what;
+        }
+    }
+}
+
 // Sound with no beat in it: a steady tone, white noise, a drone that swells
 // and fades. Each gets the even grid, no confidence, and the words.
 TEST(BeatGrid, MusicWithoutABeatIsCountedEvenlyAndSaysSo) {
