@@ -321,7 +321,7 @@ double PhaseContrast(const std::vector<double>& beats, const std::vector<float>&
         on += OnsetNear(peaks, beats[i], OnsetReach).strength;
         between += OnsetNear(peaks, (beats[i] + beats[i + 1]) / 2.0, OnsetReach).strength;
     }
-    return between > 0.0 ? on / between : (on > 0.0 ? 1e9 : 1.0);
+    return OnBeatContrast(on, between);
 }
 
 // A line through the points near `k`, weighted by their nearness and by their own weights.

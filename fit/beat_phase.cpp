@@ -49,7 +49,7 @@ std::vector<Passage> Passages(const std::vector<double>& beats, const std::vecto
                 on += strength(beats[k]);
                 off += strength(beats[k] + passage.period / 2.0);
             }
-            passage.contrast = off > 0.0 ? on / off : (on > 0.0 ? 1e9 : 1.0);
+            passage.contrast = OnBeatContrast(on, off);
             passages.push_back(passage);
         }
         from = i;
@@ -75,6 +75,10 @@ double PhaseAfter(const std::vector<double>& beats, const Passage& a, const Pass
 }
 
 }  // namespace
+
+double OnBeatContrast(double onBeats, double offBeats) {
+    return offBeats > 0.0 ? onBeats / offBeats : (onBeats > 0.0 ? 1e9 : 1.0);
+}
 
 std::vector<double> KeepPhase(const std::vector<double>& beats, const std::vector<int>& stretch,
                               const std::function<double(double)>& strength) {

@@ -8,6 +8,10 @@
 #include <functional>
 #include <vector>
 
+// Onsets on the beats over those on the off-beats: without off-beat onsets,
+// very large where the beats have some, 1 where neither has.
+double OnBeatContrast(double onBeats, double offBeats);
+
 // `beats` in seconds, rising; `stretch` numbers the runs of even intervals
 // (as the grid counts them: a new run at each jump of phase or tempo);
 // `strength` the onset strength near a moment. The beats with every unclear

@@ -65,8 +65,8 @@ bool AnalyseMusic(const std::string& path, BeatGrid* grid, double* seconds) {
     std::printf("%s: %s long, analysed in %.2f s\n", path.c_str(), ClockTime(analysis.seconds).c_str(),
                 SecondsSince(progress.start));
     if (!grid->beats.empty()) {
-        std::printf("tempo %.1f BPM, %s; beat 0 at %s; confidence %.0f%% (the beats an onset stands on, less where the off-beats are as strong); "
-                    "pulse clarity %.2f\n  %s\n",
+        std::printf("tempo %.1f BPM, %s; beat 0 at %s; confidence %.0f%% (the beats an onset stands on, less where "
+                    "the off-beats are as strong); pulse clarity %.2f\n  %s\n",
                     grid->bpm,
                     grid->meterClear ? (std::to_string(grid->beatsPerBar) + " beats a bar").c_str() : "bars unclear",
                     ClockTime(grid->beats[static_cast<size_t>(std::max(0L, grid->IndexOf(0)))]).c_str(),
