@@ -14,6 +14,7 @@ mkdir -p "$SHOTS"
 start_screen 800x600
 # The music is written, as it is played, to a file: its length is the music's position.
 SOUND="$WORK/sound.raw"
+BYTES_A_SECOND=176400  # 44100 frames of two 16-bit samples
 FROM=()
 [ "$START_AT" = 0 ] || FROM=(--start "$START_AT")
 (cd "$WORK" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$SOUND" "$PROGRAM" "${FROM[@]}" >"$WORK/out" 2>"$WORK/err") &
@@ -22,19 +23,20 @@ wait_window "KX 2007 Zandrel - Dwip This" 20 >/dev/null || fail "no window; stde
 
 size() { stat -c %s "$SOUND" 2>/dev/null || echo 0; }
 # The device plays silence from the moment it opens; the music's first sound is byte 0 of its position.
-for _ in $(seq 300); do [ "$(size)" -gt 176400 ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ "$(size)" -gt "$BYTES_A_SECOND" ] && break; sleep 0.1; done
 MUSIC_START=$(od -An -v -tx1 -w4 "$SOUND" | grep -n -v -m1 '00 00 00 00' | cut -d: -f1)
 [ -n "$MUSIC_START" ] || fail "no music was played in the first second"
 MUSIC_START=$(( (MUSIC_START - 1) * 4 ))
-START=$(awk -v now="$(date +%s.%N)" -v played="$(( $(size) - MUSIC_START ))" 'BEGIN { printf "%.3f", now - played / 176400 }')
+START=$(awk -v now="$(date +%s.%N)" -v played="$(( $(size) - MUSIC_START ))" -v rate="$BYTES_A_SECOND" \
+  'BEGIN { printf "%.3f", now - played / rate }')
 
 # position: the music's position in bytes.
-position() { echo $(( $(size) - MUSIC_START + START_AT * 176400 )); }
+position() { echo $(( $(size) - MUSIC_START + START_AT * BYTES_A_SECOND )); }
 
 # shot NAME BYTES: a screenshot once the music has played that many bytes;
 # status 1, and none, if the play started after that moment.
 shot() {
-  [ "$2" -ge $((START_AT * 176400)) ] || return 1
+  [ "$2" -ge $((START_AT * BYTES_A_SECOND)) ] || return 1
   for _ in $(seq 3000); do
     [ "$(position)" -ge "$2" ] && break
     kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before $1 (status: $(wait "$PROGRAM_PID"; echo $?))"
