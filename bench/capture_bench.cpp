@@ -15,6 +15,7 @@
 #include "bench/bench_util.h"
 #include "bench/makers_show.h"
 #include "capture/capture.h"
+#include "show/show_check.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ void Measure(const Run& run, const std::string& dir) {
         options.to = run.to;
         options.preset = run.preset;
         options.show = run.show;
+        // The show as the program takes it: without it, the built-in one is drawn.
+        std::string problem;
+        if (!UseShow(options.show, &problem)) {
+            std::printf("%-34s could not be read: %s\n", run.what, problem.c_str());
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
         CaptureStats stats;
         const int status = RunCapture(options, &stats);
         struct stat info {};
