@@ -42,9 +42,12 @@ done
 # Real transparency on both sides of the alpha test's references 0.4 and 0.6.
 for f in Lyrics.png Dwip1.png Dwip2.png DwipTuvrel.png; do
   expect_eq "$(identify -format %m "$WORK/a/$f")" PNG "format of $f"
-  share() { convert "$WORK/a/$f" -alpha extract -fx "$1" -format "%[fx:mean]" info:; }
-  for band in "u<0.4" "u>0.4&&u<0.6" "u>0.6"; do
-    awk -v m="$(share "$band")" 'BEGIN { exit !(m > 0.001) }' || fail "$f has no alpha where $band"
+  # The alpha channel's histogram (count, then the 8-bit level): 0.4 and 0.6 are levels 102 and 153.
+  counts=$(convert "$WORK/a/$f" -alpha extract -depth 8 -format %c histogram:info:- |
+    sed -nE 's/^ *([0-9]+): \(([0-9]+).*/\1 \2/p')
+  for band in "v<102" "v>102&&v<153" "v>153"; do
+    awk "{ v = \$2 } $band { n += \$1 } { all += \$1 } END { exit !(all > 0 && n / all > 0.001) }" <<<"$counts" ||
+      fail "$f has no alpha where $band (of 255)"
   done
 done
 
