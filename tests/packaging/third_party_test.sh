@@ -37,14 +37,22 @@ compare() {
 
 # Only what the programs name themselves: the libraries those pull in are
 # their packages' business. Each name is found where the loader finds it.
+# One dpkg -S for them all (each call reads the whole file database), asked
+# with and without /usr, either of which the database may hold.
 resolved=$(for program in "$@"; do ldd "$program"; done)
-direct=$(for program in "$@"; do
+paths=$(for program in "$@"; do
   objdump -p "$program" | awk '/NEEDED/ {print $2}'
 done | sort -u | while read -r name; do
-  path=$(awk -v n="$name" '$1 == n {print $3; exit}' <<<"$resolved")
-  owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null)
-  dpkg-query -W -f='${source:Package}\n' "${owner%%:*}"
-done | sort -u)
+  awk -v n="$name" '$1 == n {print $3; exit}' <<<"$resolved"
+done)
+owners=$(while read -r path; do
+  echo "$path"; echo "${path#/usr}"; echo "/usr$path"
+done <<<"$paths" | xargs dpkg -S 2>/dev/null)
+while read -r path; do
+  grep -qxF -e "${path#/usr}" -e "/usr${path#/usr}" <(sed 's/.*: //' <<<"$owners") ||
+    echo "FAIL: no Debian package holds $path"
+done <<<"$paths" | grep . && status=1
+direct=$(sed 's/[:,].*//' <<<"$owners" | sort -u | xargs -r dpkg-query -W -f='${source:Package}\n' | sort -u)
 [ -n "$direct" ] || { echo "FAIL: no libraries found for $*"; exit 1; }
 compare "the Linux build" "$direct" "$(listed Linux)"
 
