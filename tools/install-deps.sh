@@ -23,7 +23,7 @@ declare -A OWN=(
   [web]="emscripten nodejs dpkg-dev curl"
   [windows]="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
              wine wine64 dpkg-dev curl make ninja-build zip unzip imagemagick ccache"
-  [package]="debhelper dpkg-dev lintian help2man imagemagick git"
+  [package]="debhelper dpkg-dev lintian help2man imagemagick git ccache"
   [fuzz]="clang libclang-rt-14-dev"
   # The slideshow makers bench/slideshow_makers.sh measures against: what dvd-slideshow
   # runs, and PhotoFilmStrip with what its command line needs to encode an MP4.
