@@ -38,7 +38,10 @@ fi
 work=${XDG_CACHE_HOME:-$HOME/.cache}/dwip-this-package
 mkdir -p "$work"
 exec 9>"$work/lock"
-flock 9
+if ! flock -n 9; then
+  echo "Another package build is using $work; waiting for it to end ..." >&2
+  flock 9
+fi
 source_copy=$work/dwip-this-$version
 rm -rf "$source_copy" "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes
 mkdir "$source_copy"
