@@ -43,7 +43,10 @@ if ! flock -n 9; then
   flock 9
 fi
 source_copy=$work/dwip-this-$version
-rm -rf "$source_copy" "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes
+# What a build leaves beside its sources; a failed run's are cleared too.
+remove_outputs() { rm -f "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes; }
+rm -rf "$source_copy"
+remove_outputs
 mkdir "$source_copy"
 # What git has committed (or, allowed, the tracked files as they are).
 if [ -z "$changes" ]; then
@@ -66,5 +69,5 @@ echo "Checking it with lintian ..." >&2
 lintian --fail-on error,warning --info "$deb"
 mkdir -p "$DIST"
 cp "$deb" "$DIST/"
-rm -f "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes
+remove_outputs
 echo "$DIST/$(basename "$deb")"

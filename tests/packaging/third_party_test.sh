@@ -46,11 +46,11 @@ done | sort -u | while read -r name; do
   awk -v n="$name" '$1 == n {print $3; exit}' <<<"$resolved"
 done)
 owners=$(while read -r path; do
-  echo "$path"; echo "${path#/usr}"; echo "/usr$path"
+  echo "${path#/usr}"; echo "/usr${path#/usr}"
 done <<<"$paths" | xargs dpkg -S 2>/dev/null)
+held=$(sed 's/.*: //' <<<"$owners")
 while read -r path; do
-  grep -qxF -e "${path#/usr}" -e "/usr${path#/usr}" <(sed 's/.*: //' <<<"$owners") ||
-    echo "FAIL: no Debian package holds $path"
+  grep -qxF -e "${path#/usr}" -e "/usr${path#/usr}" <<<"$held" || echo "FAIL: no Debian package holds $path"
 done <<<"$paths" | grep . && status=1
 direct=$(sed 's/[:,].*//' <<<"$owners" | sort -u | xargs -r dpkg-query -W -f='${source:Package}\n' | sort -u)
 [ -n "$direct" ] || { echo "FAIL: no libraries found for $*"; exit 1; }
