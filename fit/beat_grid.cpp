@@ -22,6 +22,10 @@ constexpr double OnsetReach = 0.030;
 // Beats either side that shape the tempo at a beat: a glide is followed,
 // a single late or early onset is not.
 constexpr double TempoWindowBeats = 8.0;
+// Two peaks of the onsets' recurrence this close are both the beat's
+// candidates; a tempo this close to aubio's is the one it found.
+constexpr double NearlyAsHigh = 0.9;
+constexpr double TrackerAgrees = 0.04;
 
 // The onset curve with its slow level taken away: what stands out is an onset.
 std::vector<float> Peaks(const std::vector<float>& onset) {
@@ -126,28 +130,43 @@ double PeakLag(const std::vector<double>& acf, long best) {
 }
 
 // The lag, in steps, at which the curve's peaks recur most: the highest
-// peak of their autocorrelation over the tempi a beat may have.
-double BestLag(const std::vector<float>& peaks) {
+// peak of their autocorrelation over the tempi a beat may have. Where
+// another peak is nearly as high (dense even notes recur at 2 and at 3 of
+// them alike) and aubio's tracker, which hears the music its own way, is at
+// that one, it is taken.
+double BestLag(const std::vector<float>& peaks, double trackerBpm, std::string* why) {
     const long shortest = static_cast<long>(60.0 / 260.0 / HopSeconds);
     const long longest = static_cast<long>(60.0 / 40.0 / HopSeconds);
     const long n = static_cast<long>(peaks.size());
     const std::vector<double> acf = Autocorrelation(peaks, shortest, longest);
-    // The highest peak, mildly weighted towards the tempi most music has;
-    // its octave is chosen afterwards, from the pulses themselves.
+    // Each peak, mildly weighted towards the tempi most music has (centred
+    // on 120); its octave is chosen afterwards, from the pulses themselves.
+    std::vector<std::pair<long, double>> candidates;
     long best = -1;
     double bestScore = 0.0;
     for (long lag = shortest; lag <= longest && lag + 1 < n; ++lag) {
         if (!IsPeak(acf, lag)) {
             continue;
         }
-        const double at = acf[static_cast<size_t>(lag)];
         const double bpm = 60.0 / (lag * HopSeconds);
-        // A mild preference for the tempi most music has (centred on 120).
         const double octaves = std::log2(bpm / 120.0);
-        const double score = at * std::exp(-0.5 * octaves * octaves);
+        const double score = acf[static_cast<size_t>(lag)] * std::exp(-0.5 * octaves * octaves);
+        candidates.emplace_back(lag, score);
         if (score > bestScore) {
             bestScore = score;
             best = lag;
+        }
+    }
+    const auto trackerIsAt = [&](long lag) {
+        return trackerBpm > 0.0 && std::abs(60.0 / (PeakLag(acf, lag) * HopSeconds) / trackerBpm - 1.0) < TrackerAgrees;
+    };
+    if (best >= 0 && !trackerIsAt(best)) {
+        for (const auto& [lag, score] : candidates) {
+            if (score >= NearlyAsHigh * bestScore && trackerIsAt(lag)) {
+                best = lag;
+                *why = "of two pulses that recur about as much, the one aubio's tracker follows";
+                break;
+            }
         }
     }
     return best < 0 ? 0.0 : PeakLag(acf, best);
@@ -608,13 +627,13 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
         return grid;
     }
     const std::vector<float> lowPeaks = Peaks(music.lowOnset);
-    const double lag = BestLag(peaks);
+    std::string why = "the onsets' autocorrelation and its octave agree";
+    const double lag = BestLag(peaks, music.trackerBpm, &why);
     if (lag <= 0.0 || music.detections.size() < 4) {
         EvenGrid(music.seconds, "no steady beat was found", &grid);
         return grid;
     }
     grid.onsetBpm = 60.0 / (lag * HopSeconds);
-    std::string why = "the onsets' autocorrelation and its octave agree";
     const double period = FitBeatToBar(peaks, ChooseBeatPeriod(peaks, lag * HopSeconds, &why), &why);
     const double chosenBpm = 60.0 / period;
 

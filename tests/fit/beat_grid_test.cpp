@@ -245,3 +245,24 @@ TEST(BeatGrid, MusicWithoutABeatIsCountedEvenlyAndSaysSo) {
 }
 
 }  // namespace
+
+// Even eighths and nothing else recur as much every two of them as every
+// three: the onsets cannot choose between 150 and 100 BPM, and the tempo
+// aubio's tracker follows decides, whichever of the two it is.
+TEST(BeatGrid, WhereTwoPulsesRecurAlikeTheTrackersOneIsTaken) {
+    std::vector<float> samples(44100 * 30, 0.0f);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+    for (size_t start = 0; start + 2000 < samples.size(); start += 44100 / 5) {
+        for (size_t i = 0; i < 2000; ++i) {
+            samples[start + i] = uniform(random) * std::exp(-static_cast<float>(i) / 300.0f);
+        }
+    }
+    const MusicAnalysis music = AnalyseSamples(samples);
+    for (double tracker : {150.0, 100.0}) {
+        MusicAnalysis heard = music;
+        heard.trackerBpm = tracker;
+        const BeatGrid grid = FitBeatGrid(heard);
+        EXPECT_NEAR(grid.bpm, tracker, 1.0) << grid.octave;
+    }
+}
