@@ -5,7 +5,8 @@
 // in seconds a line), for beat_accuracy. The beat is the module's own: the
 // rows a beat spans as its tracker counts them (libopenmpt's estimate of the
 // tempo, most often four rows, brought between 50 and 200 BPM; three of them
-// where an Impulse Tracker file's highlight says the bar is compound), bars
+// where an Impulse Tracker file's highlight says the bar is compound, six for
+// four where the file's notes nearly all fall on every third row), bars
 // from each pattern's start: the file's own where it says, else four beats.
 // usage: module_beats MODULE OUT_DIR [SECONDS]
 #include <libopenmpt/libopenmpt.h>
@@ -49,6 +50,31 @@ Highlight ItHighlight(const std::vector<char>& bytes) {
     return beat > 0 && bar > beat && bar % beat == 0 ? Highlight{beat, bar} : Highlight{};
 }
 
+// The share of the file's notes (as played, pattern by pattern) on rows
+// that are multiples of three: near 1, the music moves in threes of rows.
+double NotesOnThirdRows(openmpt_module* module) {
+    double notes = 0.0, onThirds = 0.0;
+    const int channels = openmpt_module_get_num_channels(module);
+    const int patterns = openmpt_module_get_num_patterns(module);
+    for (int order = 0; order < openmpt_module_get_num_orders(module); ++order) {
+        const int pattern = openmpt_module_get_order_pattern(module, order);
+        if (pattern < 0 || pattern >= patterns) {
+            continue;  // a marker, not a pattern
+        }
+        for (int row = 0; row < openmpt_module_get_pattern_num_rows(module, pattern); ++row) {
+            for (int channel = 0; channel < channels; ++channel) {
+                const int note = openmpt_module_get_pattern_row_channel_command(module, pattern, row, channel,
+                                                                                OPENMPT_MODULE_COMMAND_NOTE);
+                if (note >= 1 && note <= 120) {
+                    notes += 1.0;
+                    onThirds += row % 3 == 0 ? 1.0 : 0.0;
+                }
+            }
+        }
+    }
+    return notes > 0.0 ? onThirds / notes : 0.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +92,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     openmpt_module_set_repeat_count(module, 0);
+    // Notes nearly all on every third row: a beat of two or four rows would
+    // fall between the music's notes; it is counted in threes of rows.
+    const bool inThrees = NotesOnThirdRows(module) >= 0.9;
 
     // Every row's start, with its number in its pattern and the tempo estimate there.
     struct Row {
@@ -113,6 +142,8 @@ int main(int argc, char** argv) {
         const bool ownBeat = highlight.rowsPerBeat > 0 && perBeat == highlight.rowsPerBeat;
         if (compound && ownBeat) {
             perBeat *= 3;
+        } else if (inThrees && perBeat % 3 != 0 && perBeat % 2 == 0) {
+            perBeat = perBeat / 2 * 3;
         }
         const int counted = perBeat;
         // The time the next `n` rows take (a module may alternate slow and
