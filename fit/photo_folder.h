@@ -1,4 +1,4 @@
-// The maker's folder of photos: its JPEG and PNG files in the order they
+// The maker's folder of photos: its picture files in the order they
 // were taken (EXIF's date, then the name), and the files that stand for a
 // part of the show rather than a photo.
 #pragma once
