@@ -343,6 +343,19 @@ double PhaseContrast(const std::vector<double>& beats, const std::vector<float>&
     return OnBeatContrast(on, between);
 }
 
+// What sounds in every band at once, each band in its own spread: a kick
+// or a snare, not a bass note (low alone), a chord (middle) or a hat (top).
+std::vector<float> Struck(const MusicAnalysis& music) {
+    const std::vector<float> low = InSpreadUnits(Peaks(music.lowOnset));
+    const std::vector<float> mid = InSpreadUnits(Peaks(music.midOnset));
+    const std::vector<float> high = InSpreadUnits(Peaks(music.highOnset));
+    std::vector<float> struck(low.size());
+    for (size_t i = 0; i < struck.size(); ++i) {
+        struck[i] = std::min({low[i], mid[i], high[i]});
+    }
+    return struck;
+}
+
 // A line through the points near `k`, weighted by their nearness and by their own weights.
 bool LocalFit(const std::vector<double>& ks, const std::vector<double>& ts, const std::vector<double>& ws, double k,
               double window, double* at, double* slope) {
@@ -693,7 +706,10 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
         --last;
     }
     fitted = std::vector<double>(fitted.begin() + static_cast<long>(first), fitted.begin() + static_cast<long>(last));
-    fitted = KeepPhase(fitted, Stretches(fitted), [&](double t) { return OnsetNear(peaks, t, OnsetReach).strength; });
+    const auto sound = [&](double t) { return OnsetNear(peaks, t, OnsetReach).strength; };
+    fitted = KeepPhase(fitted, Stretches(fitted), sound);
+    const std::vector<float> struck = Struck(music);
+    fitted = OnStruckBeats(fitted, sound, [&](double t) { return OnsetNear(struck, t, OnsetReach).strength; });
 
     // Each beat onto its onset, then one smooth tempo through them all.
     std::vector<double> rk, rt, rw;
@@ -733,7 +749,7 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
     const double phaseSureness = std::clamp((grid.phaseContrast - 1.0) / 0.5, 0.3, 1.0);
     grid.confidence = fitted.empty() ? 0.0
                                      : phaseSureness * static_cast<double>(rk.size()) / static_cast<double>(fitted.size());
-    if (grid.phaseContrast < 1.3) {
+    if (grid.phaseContrast < UnsurePhaseContrast) {
         grid.warnings.push_back(Format("the off-beats are about as strong as the beats (the beats' onsets %.2f times "
                                        "theirs): the grid may stand between the beats; hear it with --labels",
                                        grid.phaseContrast));

@@ -17,6 +17,9 @@ constexpr double Unclear = 1.25;
 constexpr double Clear = 1.5;
 // Two passages at one tempo: their periods within this share of each other.
 constexpr double SameTempo = 0.03;
+// Struck sounds on the off-beats this many times those on the beats move
+// an unsure grid half a beat.
+constexpr double StruckOffBeats = 1.2;
 
 struct Passage {
     size_t first = 0;  // index of its first beat
@@ -74,7 +77,36 @@ double PhaseAfter(const std::vector<double>& beats, const Passage& a, const Pass
     return beatsBetween - std::round(beatsBetween);
 }
 
+// The points halfway between beats, and one after the last.
+std::vector<double> HalfABeatLater(const std::vector<double>& beats) {
+    std::vector<double> later;
+    for (size_t i = 0; i + 1 < beats.size(); ++i) {
+        later.push_back((beats[i] + beats[i + 1]) / 2.0);
+    }
+    later.push_back(beats.back() + (beats.back() - beats[beats.size() - 2]) / 2.0);
+    return later;
+}
+
+// The onsets on the beats over those halfway to the next.
+double Contrast(const std::vector<double>& beats, const std::function<double(double)>& strength) {
+    double on = 0.0, off = 0.0;
+    for (size_t i = 0; i + 1 < beats.size(); ++i) {
+        on += strength(beats[i]);
+        off += strength((beats[i] + beats[i + 1]) / 2.0);
+    }
+    return OnBeatContrast(on, off);
+}
+
 }  // namespace
+
+std::vector<double> OnStruckBeats(const std::vector<double>& beats, const std::function<double(double)>& sound,
+                                  const std::function<double(double)>& struck) {
+    if (beats.size() < 4 || Contrast(beats, sound) >= UnsurePhaseContrast) {
+        return beats;
+    }
+    std::vector<double> later = HalfABeatLater(beats);
+    return Contrast(later, struck) >= StruckOffBeats * Contrast(beats, struck) ? later : beats;
+}
 
 double OnBeatContrast(double onBeats, double offBeats) {
     return offBeats > 0.0 ? onBeats / offBeats : (onBeats > 0.0 ? 1e9 : 1.0);

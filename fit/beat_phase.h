@@ -12,6 +12,17 @@
 // very large where the beats have some, 1 where neither has.
 double OnBeatContrast(double onBeats, double offBeats);
 
+// The beats' onsets under this many times the off-beats': the music's whole
+// sound cannot tell which are the beats.
+inline constexpr double UnsurePhaseContrast = 1.3;
+
+// Where the whole `sound` cannot tell the beats from the off-beats (a bass
+// on the beat under chords on the off-beat, a melody in even eighths), the
+// beats are where the drums are `struck`: the grid half a beat over when
+// they fall between its beats. Both give the onset strength near a moment.
+std::vector<double> OnStruckBeats(const std::vector<double>& beats, const std::function<double(double seconds)>& sound,
+                                  const std::function<double(double seconds)>& struck);
+
 // `beats` in seconds, rising; `stretch` numbers the runs of even intervals
 // (as the grid counts them: a new run at each jump of phase or tempo);
 // `strength` the onset strength near a moment. The beats with every unclear

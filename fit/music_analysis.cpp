@@ -15,8 +15,9 @@ namespace {
 constexpr int TrackerWindow = 1024;
 constexpr int TrackerHop = 512;
 constexpr int OnsetWindow = 1024;
-// Bins below 200 Hz at 1024 points.
+// Bins below 200 Hz, and below 2 kHz, at 1024 points.
 constexpr int LowBins = 5;
+constexpr int MidBins = 47;
 constexpr int ChromaWindow = 4096;
 
 // Each bin's pitch class from 100 Hz to 5 kHz, -1 outside.
@@ -71,21 +72,26 @@ MusicAnalysis AnalyseSamples(const std::vector<float>& samples, const AnalysisPr
     const size_t steps = samples.size() / OnsetHop;
     result.onset.reserve(steps);
     result.lowOnset.reserve(steps);
+    result.midOnset.reserve(steps);
+    result.highOnset.reserve(steps);
     result.level.reserve(steps);
-    std::vector<float> lowBefore(LowBins, 0.0f);
+    std::vector<float> levelBefore(spectrum->length, 0.0f);
     const size_t stepsPerReport = std::max<size_t>(1, steps / 100);
     for (size_t step = 0; step < steps; ++step) {
         std::copy_n(samples.data() + step * OnsetHop, OnsetHop, block->data);
         aubio_pvoc_do(pvoc.get(), block.get(), spectrum.get());
         aubio_specdesc_do(flux.get(), spectrum.get(), fluxOut.get());
         result.onset.push_back(fluxOut->data[0]);
-        float low = 0.0f;
-        for (int bin = 0; bin < LowBins; ++bin) {
+        // Each band's rise on a log scale, so a quiet band counts too.
+        float bands[3] = {0.0f, 0.0f, 0.0f};
+        for (uint_t bin = 0; bin < spectrum->length; ++bin) {
             const float level = std::log1p(10.0f * spectrum->norm[bin]);
-            low += std::max(0.0f, level - lowBefore[bin]);
-            lowBefore[bin] = level;
+            bands[bin < LowBins ? 0 : bin < MidBins ? 1 : 2] += std::max(0.0f, level - levelBefore[bin]);
+            levelBefore[bin] = level;
         }
-        result.lowOnset.push_back(low);
+        result.lowOnset.push_back(bands[0]);
+        result.midOnset.push_back(bands[1]);
+        result.highOnset.push_back(bands[2]);
         float level = 0.0f;
         for (uint_t bin = 0; bin < spectrum->length; ++bin) {
             level += spectrum->norm[bin];

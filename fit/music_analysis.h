@@ -20,6 +20,10 @@ struct MusicAnalysis {
     // of the band below 200 Hz (where kicks and bass mark the bar).
     std::vector<float> onset;
     std::vector<float> lowOnset;
+    // The flux of the middle (200 Hz to 2 kHz) and the top (above 2 kHz):
+    // a drum struck sounds in every band at once, a bass note or a chord in one.
+    std::vector<float> midOnset;
+    std::vector<float> highOnset;
     // Per step: the spectrum's whole magnitude, what the flux is measured against.
     std::vector<float> level;
     // Per ChromaHop: the energy of each of the twelve pitch classes (C first),

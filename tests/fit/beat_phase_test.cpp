@@ -1,6 +1,7 @@
 // A passage locked onto the off-beats between passages that mark the beat
 // clearly goes back onto their phase; a passage that marks its own phase
-// clearly, or runs at another tempo, is left where it is.
+// clearly, or runs at another tempo, is left where it is. Where the whole
+// sound cannot tell beats from off-beats, the drums struck decide.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,6 +115,47 @@ TEST(KeepPhase, APassageClearOnItsOwnPhaseOrAtAnotherTempoStays) {
     EXPECT_EQ(KeepPhase(own.beats, own.stretch, onItsBeats), own.beats) << "clear on its own phase";
     const Slipped faster = SlippedPath(Period * 1.06);
     EXPECT_EQ(KeepPhase(faster.beats, faster.stretch, Onsets(0.95)), faster.beats) << "at another tempo";
+}
+
+// Whole seconds' worth of beats `Period` apart, from `first`.
+std::vector<double> Grid(double first) {
+    std::vector<double> beats;
+    for (int k = 0; k < 40; ++k) {
+        beats.push_back(first + k * Period);
+    }
+    return beats;
+}
+
+// Onsets of `onBeat` on the true beats (multiples of Period) and `offBeat` halfway between.
+std::function<double(double)> Pulse(double onBeat, double offBeat) {
+    return [onBeat, offBeat](double t) {
+        const double fromBeat = std::abs(t / Period - std::round(t / Period));
+        return fromBeat < 0.05 ? onBeat : fromBeat > 0.45 ? offBeat : 0.0;
+    };
+}
+
+TEST(OnStruckBeats, AnUnsureGridGoesWhereTheDrumsAre) {
+    const struct {
+        const char* what;
+        double first;  // the grid's first beat
+        std::function<double(double)> sound, struck;
+        double expectedFirst;
+    } cases[] = {
+        {"on the off-beats, the whole sound even, the drums on the beats", Period / 2, Pulse(1.0, 1.0),
+         Pulse(1.0, 0.2), Period},
+        {"on the off-beats, chords there louder than the beat", Period / 2, Pulse(1.0, 1.2), Pulse(1.0, 0.2), Period},
+        {"on the beats already", 0.0, Pulse(1.0, 1.0), Pulse(1.0, 0.2), 0.0},
+        {"on the off-beats, the drums no clearer", Period / 2, Pulse(1.0, 1.0), Pulse(1.0, 1.0), Period / 2},
+        {"on the off-beats, the whole sound sure of them", Period / 2, Pulse(0.5, 1.0), Pulse(1.0, 0.2), Period / 2},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> beats = Grid(c.first);
+        const std::vector<double> moved = OnStruckBeats(beats, c.sound, c.struck);
+        ASSERT_EQ(moved.size(), beats.size()) << c.what;
+        for (size_t i = 0; i < moved.size(); ++i) {
+            EXPECT_NEAR(moved[i], c.expectedFirst + static_cast<double>(i) * Period, 1e-9) << c.what << ", beat " << i;
+        }
+    }
 }
 
 }  // namespace
