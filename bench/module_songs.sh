@@ -6,15 +6,17 @@
 # By default the songs the tracker was tuned on (tecnoballz-data: MOD;
 # pingus-data: IT and S3M); `--untuned` takes others, kept apart so that
 # no change is tuned to them (bomberclone-data, njam-data, ri-li-data: XM,
-# MOD and S3M).
-# usage: bench/module_songs.sh [--untuned] BUILD_DIR OUT_DIR
+# MOD and S3M); `--unseen` a third set, measured only after a change is
+# made (circuslinux-data, freedroid-data, penguin-command, solarwolf,
+# pachi-data: MOD, S3M and XM).
+# usage: bench/module_songs.sh [--untuned | --unseen] BUILD_DIR OUT_DIR
 set -euo pipefail
 packages=(tecnoballz-data pingus-data)
-if [ "${1:-}" = --untuned ]; then
-  packages=(bomberclone-data njam-data ri-li-data)
-  shift
-fi
-[ $# -eq 2 ] || { echo "usage: bench/module_songs.sh [--untuned] BUILD_DIR OUT_DIR" >&2; exit 2; }
+case "${1:-}" in
+  --untuned) packages=(bomberclone-data njam-data ri-li-data); shift ;;
+  --unseen) packages=(circuslinux-data freedroid-data penguin-command solarwolf pachi-data); shift ;;
+esac
+[ $# -eq 2 ] || { echo "usage: bench/module_songs.sh [--untuned | --unseen] BUILD_DIR OUT_DIR" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)

@@ -31,6 +31,9 @@ echo "== dwip-fit's beats against beats known exactly"
 echo "== the same on songs the tracker was not tuned on"
 [ -e build/bench-songs-untuned/menu.beats ] || bash bench/module_songs.sh --untuned build build/bench-songs-untuned
 ./build/bench/beat_accuracy build/bench-songs-untuned | sed -n '/^drum patterns: how/,$p' | tail -n +2
+echo "== and on songs no change was looked at before it was made"
+[ -e build/bench-songs-unseen/stage1.beats ] || bash bench/module_songs.sh --unseen build build/bench-songs-unseen
+./build/bench/beat_accuracy build/bench-songs-unseen | sed -n '/^drum patterns: how/,$p' | tail -n +2
 echo "== web build in headless Chromium (beside the frames above)"
 bash tools/web.sh --build-only > /dev/null
 (cd tests/web && npm ci --no-audit --no-fund --silent)
