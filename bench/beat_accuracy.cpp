@@ -78,6 +78,9 @@ struct Score {
     double downbeats = 0.0;  // the share of true downbeats named
     double confidence = 0.0;
     double clarity = 0.0;
+    double level = 1.0;  // the true beat's length over the one found
+    double phase = 0.0;  // the median offset from the true beats, in beats
+    double aubioF = 0.0;
 };
 
 // Pearson's correlation of two lists.
@@ -147,7 +150,7 @@ Score Report(const std::string& name, const std::vector<float>& samples, const s
         std::printf("%36s %s\n", "", grid.octave.c_str());
     }
     return {f, AnyLevelF(grid.beats, truth), grid.meterClear, DownbeatsFound(grid, downbeats), grid.confidence,
-            grid.pulseClarity};
+            grid.pulseClarity, level, Phase(grid.beats, truth), aubioF};
 }
 
 // Two patterns one after the other with `gap` seconds of silence between.
@@ -197,11 +200,15 @@ void ReadBeats(const std::string& path, std::vector<double>* beats, std::vector<
 }
 
 void Summary(const char* what, const std::vector<Score>& scores) {
-    double sum = 0.0, anySum = 0.0, lowest = 1.0;
-    int named = 0, right = 0;
+    double sum = 0.0, anySum = 0.0, aubioSum = 0.0, lowest = 1.0;
+    int named = 0, right = 0, otherLevel = 0, offBeats = 0;
     for (const Score& score : scores) {
         sum += score.f;
         anySum += score.anyLevel;
+        aubioSum += score.aubioF;
+        const bool sameLevel = std::abs(score.level - 1.0) <= 0.05;
+        otherLevel += sameLevel ? 0 : 1;
+        offBeats += sameLevel && std::abs(score.phase) > 0.35 ? 1 : 0;
         lowest = std::min(lowest, score.f);
         named += score.bars ? 1 : 0;
         right += score.bars && score.downbeats >= 0.9 ? 1 : 0;
@@ -216,6 +223,9 @@ void Summary(const char* what, const std::vector<Score>& scores) {
     std::printf("%s: mean F %.3f (any level %.3f), lowest %.3f, over %zu (target: mean at least 0.90, none below "
                 "0.60); bars named in %d, 90 %% of their downbeats right in %d\n",
                 what, sum / n, anySum / n, lowest, scores.size(), named, right);
+    std::printf("%s: the errors apart: %d at another metrical level, %d on the off-beats; aubio's tracker alone: mean F "
+                "%.3f\n",
+                what, otherLevel, offBeats, aubioSum / n);
     std::printf("%s: how well the confidence foretells the F at any level: correlation %+.2f (pulse clarity %+.2f)\n",
                 what, Correlation(confidence, anyLevel), Correlation(clarity, anyLevel));
 }
