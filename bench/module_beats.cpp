@@ -139,11 +139,12 @@ int main(int argc, char** argv) {
         int perBeat = rows[i].bpm > 0.0 && rowSeconds > 0.0
                           ? std::max(1, static_cast<int>(std::lround(60.0 / rows[i].bpm / rowSeconds)))
                           : 4;
-        const bool ownBeat = highlight.rowsPerBeat > 0 && perBeat == highlight.rowsPerBeat;
+        bool ownBeat = highlight.rowsPerBeat > 0 && perBeat == highlight.rowsPerBeat;
         if (compound && ownBeat) {
             perBeat *= 3;
         } else if (inThrees && perBeat % 3 != 0 && perBeat % 2 == 0) {
             perBeat = perBeat / 2 * 3;
+            ownBeat = false;  // nor is the file's bar then a whole number of these beats
         }
         const int counted = perBeat;
         // The time the next `n` rows take (a module may alternate slow and
