@@ -627,7 +627,7 @@ std::string ClockTime(double seconds) {
     return FormatSeconds(seconds, 3);
 }
 
-BeatGrid FitBeatGrid(const MusicAnalysis& music) {
+BeatGrid FitBeatGrid(const MusicAnalysis& music, bool halfABeatLater) {
     BeatGrid grid;
     grid.trackerBpm = music.trackerBpm;
     const std::vector<float> peaks = Peaks(music.onset);
@@ -710,6 +710,9 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
     fitted = KeepPhase(fitted, Stretches(fitted), sound);
     const std::vector<float> struck = Struck(music);
     fitted = OnStruckBeats(fitted, sound, [&](double t) { return OnsetNear(struck, t, OnsetReach).strength; });
+    if (halfABeatLater && fitted.size() >= 2) {
+        fitted = HalfABeatLater(fitted);
+    }
 
     // Each beat onto its onset, then one smooth tempo through them all.
     std::vector<double> rk, rt, rw;
@@ -751,7 +754,8 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music) {
                                      : phaseSureness * static_cast<double>(rk.size()) / static_cast<double>(fitted.size());
     if (grid.phaseContrast < UnsurePhaseContrast) {
         grid.warnings.push_back(Format("the off-beats are about as strong as the beats (the beats' onsets %.2f times "
-                                       "theirs): the grid may stand between the beats; hear it with --labels",
+                                       "theirs): the grid may stand between the beats; hear it with --labels, and "
+                                       "if it does, run again with --half-beat",
                                        grid.phaseContrast));
     }
 

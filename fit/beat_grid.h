@@ -39,7 +39,9 @@ struct BeatGrid {
     std::string Bar(size_t index) const;
 };
 
-BeatGrid FitBeatGrid(const MusicAnalysis& music);
+// With `halfABeatLater`, the beats found are moved half a beat on: the
+// maker's answer where the grid stands between the beats they hear.
+BeatGrid FitBeatGrid(const MusicAnalysis& music, bool halfABeatLater = false);
 
 // The beats as a label track, the text audio editors import (Audacity's):
 // a line a beat, "START<tab>END<tab>BAR.BEAT" in seconds, so that a maker can

@@ -77,16 +77,6 @@ double PhaseAfter(const std::vector<double>& beats, const Passage& a, const Pass
     return beatsBetween - std::round(beatsBetween);
 }
 
-// The points halfway between beats, and one after the last.
-std::vector<double> HalfABeatLater(const std::vector<double>& beats) {
-    std::vector<double> later;
-    for (size_t i = 0; i + 1 < beats.size(); ++i) {
-        later.push_back((beats[i] + beats[i + 1]) / 2.0);
-    }
-    later.push_back(beats.back() + (beats.back() - beats[beats.size() - 2]) / 2.0);
-    return later;
-}
-
 // The onsets on the beats over those halfway to the next.
 double Contrast(const std::vector<double>& beats, const std::function<double(double)>& strength) {
     double on = 0.0, off = 0.0;
@@ -106,6 +96,15 @@ std::vector<double> OnStruckBeats(const std::vector<double>& beats, const std::f
     }
     std::vector<double> later = HalfABeatLater(beats);
     return Contrast(later, struck) >= StruckOffBeats * Contrast(beats, struck) ? later : beats;
+}
+
+std::vector<double> HalfABeatLater(const std::vector<double>& beats) {
+    std::vector<double> later;
+    for (size_t i = 0; i + 1 < beats.size(); ++i) {
+        later.push_back((beats[i] + beats[i + 1]) / 2.0);
+    }
+    later.push_back(beats.back() + (beats.back() - beats[beats.size() - 2]) / 2.0);
+    return later;
 }
 
 double OnBeatContrast(double onBeats, double offBeats) {

@@ -12,6 +12,9 @@
 // very large where the beats have some, 1 where neither has.
 double OnBeatContrast(double onBeats, double offBeats);
 
+// The points halfway between beats, and one after the last (at least two beats).
+std::vector<double> HalfABeatLater(const std::vector<double>& beats);
+
 // The beats' onsets under this many times the off-beats': the music's whole
 // sound cannot tell which are the beats.
 inline constexpr double UnsurePhaseContrast = 1.3;

@@ -50,7 +50,7 @@ struct Progress {
 };
 
 // The music analysed into its beat grid, with the report printed.
-bool AnalyseMusic(const std::string& path, BeatGrid* grid, double* seconds) {
+bool AnalyseMusic(const std::string& path, bool halfBeat, BeatGrid* grid, double* seconds) {
     Progress progress;
     std::vector<float> samples;
     std::string problem;
@@ -59,7 +59,7 @@ bool AnalyseMusic(const std::string& path, BeatGrid* grid, double* seconds) {
         return false;
     }
     const MusicAnalysis analysis = AnalyseSamples(samples, [&](double done) { progress(done); });
-    *grid = FitBeatGrid(analysis);
+    *grid = FitBeatGrid(analysis, halfBeat);
     progress.Finish();
     *seconds = analysis.seconds;
     std::printf("%s: %s long, analysed in %.2f s\n", path.c_str(), ClockTime(analysis.seconds).c_str(),
@@ -71,6 +71,9 @@ bool AnalyseMusic(const std::string& path, BeatGrid* grid, double* seconds) {
                     grid->meterClear ? (std::to_string(grid->beatsPerBar) + " beats a bar").c_str() : "bars unclear",
                     ClockTime(grid->beats[static_cast<size_t>(std::max(0L, grid->IndexOf(0)))]).c_str(),
                     grid->confidence * 100.0, grid->pulseClarity, grid->octave.c_str());
+        if (halfBeat) {
+            std::printf("  the beats moved half a beat later than found, as --half-beat asks\n");
+        }
     }
     for (const std::string& warning : grid->warnings) {
         LogWarning("warning: " + warning);
@@ -201,7 +204,7 @@ int FitCommand(const FitOptions& options) {
     }
     BeatGrid grid;
     double seconds = 0.0;
-    if (!AnalyseMusic(options.music, &grid, &seconds) || !WriteLabels(options, grid)) {
+    if (!AnalyseMusic(options.music, options.halfBeat, &grid, &seconds) || !WriteLabels(options, grid)) {
         return 1;
     }
     const FittedShow fitted = FitShow(grid, seconds, request);
@@ -238,7 +241,7 @@ int RefitCommand(const FitOptions& options) {
     }
     BeatGrid grid;
     double seconds = 0.0;
-    if (!AnalyseMusic(options.music, &grid, &seconds) || !WriteLabels(options, grid)) {
+    if (!AnalyseMusic(options.music, options.halfBeat, &grid, &seconds) || !WriteLabels(options, grid)) {
         return 1;
     }
     const RefitShow refit = Refit(read, grid, seconds, NamedFromShow(out, options.music),

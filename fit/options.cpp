@@ -49,6 +49,8 @@ bool ParseFitOptions(int argc, char** argv, FitOptions* options, std::string* er
             options->overwrite = true;
         } else if (arg == "--plain") {
             options->plain = true;
+        } else if (arg == "--half-beat") {
+            options->halfBeat = true;
         } else if (arg == "--music") {
             if (!value(&options->music)) return false;
         } else if (arg == "--photos") {

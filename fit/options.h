@@ -13,6 +13,7 @@ struct FitOptions {
     int bars = 0;
     bool overwrite = false;
     bool plain = false;
+    bool halfBeat = false;  // the grid half a beat later than found
     std::string aspect = "16:9";  // the frame's shape the show asks for
     bool aspectGiven = false;
     std::string title;  // the opening's words, when given

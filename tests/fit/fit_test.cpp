@@ -353,6 +353,35 @@ TEST_F(FitTest, TheBeatsAsALabelTrackStandOnTheTrueBeatsNumberedByBar) {
     EXPECT_NE(fit.out.find("wrote beats.txt: " + std::to_string(count) + " beats"), std::string::npos) << fit.out;
 }
 
+// A maker who hears the grid between the beats asks for it half a beat
+// later: every beat then stands halfway between two true ones.
+TEST_F(FitTest, HalfABeatLaterPutsEveryBeatBetweenTwoTrueOnes) {
+    const DrumPattern pattern{120.0, 0.0, 4, 0.0, 20.0};
+    Music("song.wav", pattern);
+    Photos(2);
+    const Outcome fit = Fit("--music song.wav --photos photos --labels beats.txt --half-beat");
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    EXPECT_NE(fit.out.find("half a beat later than found"), std::string::npos) << fit.out;
+    std::vector<double> between;
+    const std::vector<double> truth = DrumBeats(pattern);
+    for (size_t i = 0; i + 1 < truth.size(); ++i) {
+        between.push_back((truth[i] + truth[i + 1]) / 2.0);
+    }
+    between.push_back(truth.back() + 0.25);  // the music goes on past its last whole beat
+    std::istringstream lines(ReadFile(dir + "/beats.txt"));
+    std::string line;
+    size_t count = 0;
+    while (std::getline(lines, line)) {
+        const double start = std::atof(line.c_str());
+        const auto nearest = std::min_element(between.begin(), between.end(), [&](double a, double b) {
+            return std::abs(a - start) < std::abs(b - start);
+        });
+        EXPECT_NEAR(start, *nearest, 0.012) << line;
+        ++count;
+    }
+    EXPECT_GT(count, 30u);
+}
+
 // Two photos of two beats each on half a minute of music: shown again and
 // again, never an empty screen before the credits.
 TEST_F(FitTest, FewPhotosAtAPaceAskedForAreShownAgainUntilTheCredits) {
