@@ -755,8 +755,9 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music, bool halfABeatLater) {
     if (grid.phaseContrast < UnsurePhaseContrast) {
         grid.warnings.push_back(Format("the off-beats are about as strong as the beats (the beats' onsets %.2f times "
                                        "theirs): the grid may stand between the beats; hear it with --labels, and "
-                                       "if it does, run again with --half-beat",
-                                       grid.phaseContrast));
+                                       "if it does, run again ",
+                                       grid.phaseContrast) +
+                                (halfABeatLater ? "without --half-beat" : "with --half-beat"));
     }
 
     std::vector<double> periods;

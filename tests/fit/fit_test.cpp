@@ -362,6 +362,8 @@ TEST_F(FitTest, HalfABeatLaterPutsEveryBeatBetweenTwoTrueOnes) {
     const Outcome fit = Fit("--music song.wav --photos photos --labels beats.txt --half-beat");
     ASSERT_EQ(fit.status, 0) << fit.err;
     EXPECT_NE(fit.out.find("half a beat later than found"), std::string::npos) << fit.out;
+    // Now on the drums' off-beats, the grid is unsure, and the way back is named.
+    EXPECT_NE(fit.err.find("run again without --half-beat"), std::string::npos) << fit.err;
     std::vector<double> between;
     const std::vector<double> truth = DrumBeats(pattern);
     for (size_t i = 0; i + 1 < truth.size(); ++i) {
