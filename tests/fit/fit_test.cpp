@@ -89,6 +89,14 @@ protected:
 
     Outcome Fit(const std::string& args, const std::string& in = ".") { return Run(FIT_PROGRAM, args, in); }
 
+    // Two photos on 20 s of drums at 120 BPM, the beats written to beats.txt too.
+    const DrumPattern labelled{120.0, 0.0, 4, 0.0, 20.0};
+    Outcome FitWithLabels(const std::string& more = "") {
+        Music("song.wav", labelled);
+        Photos(2);
+        return Fit("--music song.wav --photos photos --labels beats.txt" + more);
+    }
+
     ShowReading Read(const std::string& file = "show.toml") {
         ShowReading reading = ReadShowFile(dir + "/" + file);
         for (const ShowProblem& problem : reading.problems) {
@@ -324,13 +332,10 @@ TEST_F(FitTest, AReplacedShowKeepsItsLinkItsPermissionsAndTheOldTextAsABackup) {
 // The beats as a label track an audio editor imports: each at its true
 // moment, numbered bar.beat from the first downbeat.
 TEST_F(FitTest, TheBeatsAsALabelTrackStandOnTheTrueBeatsNumberedByBar) {
-    const DrumPattern pattern{120.0, 0.0, 4, 0.0, 20.0};
-    Music("song.wav", pattern);
-    Photos(2);
-    const Outcome fit = Fit("--music song.wav --photos photos --labels beats.txt");
+    const Outcome fit = FitWithLabels();
     ASSERT_EQ(fit.status, 0) << fit.err;
     std::istringstream lines(ReadFile(dir + "/beats.txt"));
-    const std::vector<double> truth = DrumBeats(pattern);
+    const std::vector<double> truth = DrumBeats(labelled);
     std::string line;
     size_t count = 0;
     while (std::getline(lines, line)) {
@@ -356,16 +361,13 @@ TEST_F(FitTest, TheBeatsAsALabelTrackStandOnTheTrueBeatsNumberedByBar) {
 // A maker who hears the grid between the beats asks for it half a beat
 // later: every beat then stands halfway between two true ones.
 TEST_F(FitTest, HalfABeatLaterPutsEveryBeatBetweenTwoTrueOnes) {
-    const DrumPattern pattern{120.0, 0.0, 4, 0.0, 20.0};
-    Music("song.wav", pattern);
-    Photos(2);
-    const Outcome fit = Fit("--music song.wav --photos photos --labels beats.txt --half-beat");
+    const Outcome fit = FitWithLabels(" --half-beat");
     ASSERT_EQ(fit.status, 0) << fit.err;
     EXPECT_NE(fit.out.find("half a beat later than found"), std::string::npos) << fit.out;
     // Now on the drums' off-beats, the grid is unsure, and the way back is named.
     EXPECT_NE(fit.err.find("run again without --half-beat"), std::string::npos) << fit.err;
     std::vector<double> between;
-    const std::vector<double> truth = DrumBeats(pattern);
+    const std::vector<double> truth = DrumBeats(labelled);
     for (size_t i = 0; i + 1 < truth.size(); ++i) {
         between.push_back((truth[i] + truth[i + 1]) / 2.0);
     }
