@@ -332,21 +332,10 @@ double FitBeatToBar(const std::vector<float>& peaks, double period, std::string*
     return beat;
 }
 
-// The onsets on the beats over those half a beat later. Near 1 the music
-// cannot tell its beats from its off-beats, and the grid may stand on either.
-double PhaseContrast(const std::vector<double>& beats, const std::vector<float>& peaks) {
-    double on = 0.0, between = 0.0;
-    for (size_t i = 0; i + 1 < beats.size(); ++i) {
-        on += OnsetNear(peaks, beats[i], OnsetReach).strength;
-        between += OnsetNear(peaks, (beats[i] + beats[i + 1]) / 2.0, OnsetReach).strength;
-    }
-    return OnBeatContrast(on, between);
-}
-
 // What sounds in every band at once, each band in its own spread: a kick
 // or a snare, not a bass note (low alone), a chord (middle) or a hat (top).
-std::vector<float> Struck(const MusicAnalysis& music) {
-    const std::vector<float> low = InSpreadUnits(Peaks(music.lowOnset));
+std::vector<float> Struck(const std::vector<float>& lowPeaks, const MusicAnalysis& music) {
+    const std::vector<float> low = InSpreadUnits(lowPeaks);
     const std::vector<float> mid = InSpreadUnits(Peaks(music.midOnset));
     const std::vector<float> high = InSpreadUnits(Peaks(music.highOnset));
     std::vector<float> struck(low.size());
@@ -708,7 +697,7 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music, bool halfABeatLater) {
     fitted = std::vector<double>(fitted.begin() + static_cast<long>(first), fitted.begin() + static_cast<long>(last));
     const auto sound = [&](double t) { return OnsetNear(peaks, t, OnsetReach).strength; };
     fitted = KeepPhase(fitted, Stretches(fitted), sound);
-    const std::vector<float> struck = Struck(music);
+    const std::vector<float> struck = Struck(lowPeaks, music);
     fitted = OnStruckBeats(fitted, sound, [&](double t) { return OnsetNear(struck, t, OnsetReach).strength; });
     if (halfABeatLater && fitted.size() >= 2) {
         fitted = HalfABeatLater(fitted);
@@ -748,7 +737,7 @@ BeatGrid FitBeatGrid(const MusicAnalysis& music, bool halfABeatLater) {
     // Measured on 44 songs whose beats are known: of the eleven whose beats'
     // onsets were under 1.3 times their off-beats', three were counted on the
     // off-beats; of the other 33, one.
-    grid.phaseContrast = PhaseContrast(fitted, peaks);
+    grid.phaseContrast = PhaseContrast(fitted, sound);
     const double phaseSureness = std::clamp((grid.phaseContrast - 1.0) / 0.5, 0.3, 1.0);
     grid.confidence = fitted.empty() ? 0.0
                                      : phaseSureness * static_cast<double>(rk.size()) / static_cast<double>(fitted.size());

@@ -77,8 +77,9 @@ double PhaseAfter(const std::vector<double>& beats, const Passage& a, const Pass
     return beatsBetween - std::round(beatsBetween);
 }
 
-// The onsets on the beats over those halfway to the next.
-double Contrast(const std::vector<double>& beats, const std::function<double(double)>& strength) {
+}  // namespace
+
+double PhaseContrast(const std::vector<double>& beats, const std::function<double(double)>& strength) {
     double on = 0.0, off = 0.0;
     for (size_t i = 0; i + 1 < beats.size(); ++i) {
         on += strength(beats[i]);
@@ -87,15 +88,13 @@ double Contrast(const std::vector<double>& beats, const std::function<double(dou
     return OnBeatContrast(on, off);
 }
 
-}  // namespace
-
 std::vector<double> OnStruckBeats(const std::vector<double>& beats, const std::function<double(double)>& sound,
                                   const std::function<double(double)>& struck) {
-    if (beats.size() < 4 || Contrast(beats, sound) >= UnsurePhaseContrast) {
+    if (beats.size() < 4 || PhaseContrast(beats, sound) >= UnsurePhaseContrast) {
         return beats;
     }
     std::vector<double> later = HalfABeatLater(beats);
-    return Contrast(later, struck) >= StruckOffBeats * Contrast(beats, struck) ? later : beats;
+    return PhaseContrast(later, struck) >= StruckOffBeats * PhaseContrast(beats, struck) ? later : beats;
 }
 
 std::vector<double> HalfABeatLater(const std::vector<double>& beats) {

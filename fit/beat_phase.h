@@ -12,6 +12,11 @@
 // very large where the beats have some, 1 where neither has.
 double OnBeatContrast(double onBeats, double offBeats);
 
+// The onsets (`strength` near a moment) on the beats over those halfway to
+// the next. Near 1 the music cannot tell its beats from its off-beats, and
+// a grid may stand on either.
+double PhaseContrast(const std::vector<double>& beats, const std::function<double(double seconds)>& strength);
+
 // The points halfway between beats, and one after the last (at least two beats).
 std::vector<double> HalfABeatLater(const std::vector<double>& beats);
 

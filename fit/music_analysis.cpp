@@ -82,21 +82,20 @@ MusicAnalysis AnalyseSamples(const std::vector<float>& samples, const AnalysisPr
         aubio_pvoc_do(pvoc.get(), block.get(), spectrum.get());
         aubio_specdesc_do(flux.get(), spectrum.get(), fluxOut.get());
         result.onset.push_back(fluxOut->data[0]);
-        // Each band's rise on a log scale, so a quiet band counts too.
+        // Each band's rise on a log scale, so a quiet band counts too; and
+        // the whole magnitude.
         float bands[3] = {0.0f, 0.0f, 0.0f};
+        float whole = 0.0f;
         for (uint_t bin = 0; bin < spectrum->length; ++bin) {
             const float level = std::log1p(10.0f * spectrum->norm[bin]);
             bands[bin < LowBins ? 0 : bin < MidBins ? 1 : 2] += std::max(0.0f, level - levelBefore[bin]);
             levelBefore[bin] = level;
+            whole += spectrum->norm[bin];
         }
         result.lowOnset.push_back(bands[0]);
         result.midOnset.push_back(bands[1]);
         result.highOnset.push_back(bands[2]);
-        float level = 0.0f;
-        for (uint_t bin = 0; bin < spectrum->length; ++bin) {
-            level += spectrum->norm[bin];
-        }
-        result.level.push_back(level);
+        result.level.push_back(whole);
 
         // The chroma takes four steps at a time.
         if (step % 4 == 3) {
