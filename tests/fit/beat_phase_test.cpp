@@ -117,7 +117,7 @@ TEST(KeepPhase, APassageClearOnItsOwnPhaseOrAtAnotherTempoStays) {
     EXPECT_EQ(KeepPhase(faster.beats, faster.stretch, Onsets(0.95)), faster.beats) << "at another tempo";
 }
 
-// Whole seconds' worth of beats `Period` apart, from `first`.
+// Forty beats `Period` apart, from `first`.
 std::vector<double> Grid(double first) {
     std::vector<double> beats;
     for (int k = 0; k < 40; ++k) {
