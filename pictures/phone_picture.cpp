@@ -111,11 +111,24 @@ bool DecodeHeif(std::string_view bytes, Pixels* picture, std::string* problem) {
     if (!handle) {
         return false;
     }
+    // A grid or overlay is allocated whole at the size it declares, which a
+    // damaged file can make gigabytes while its header names a small
+    // picture: no side may be longer than the header's.
+    const int side = std::max({heif_image_handle_get_ispe_width(handle.get()),
+                               heif_image_handle_get_ispe_height(handle.get()),
+                               heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())});
+    heif_context_set_maximum_image_size_limit(context.get(), side + 1);
     heif_image* decoded = nullptr;
     const heif_error error =
         heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+    if (error.subcode == heif_suberror_Security_limit_exceeded) {
+        *problem = "damaged HEIF picture: its parts make a larger picture than its header names";
+        return false;
+    }
     if (error.code != heif_error_Ok) {
-        *problem = std::string("the HEIF picture could not be decoded: ") + error.message;
+        std::string message = error.message;
+        message.erase(message.find_last_not_of(" \n") + 1);
+        *problem = "the HEIF picture could not be decoded: " + message;
         return false;
     }
     HeifImage image(decoded, heif_image_release);

@@ -32,11 +32,13 @@ picture = "names.jpg"
 from = "2:03.173"
 to = "2:06.971"
 SHOW
-[ -f "$OUT/done" ] && exit 0
+# Made once for these kinds; a list that grows makes them again.
+KINDS="jpeg png webp heif music"
+[ "$(cat "$OUT/done" 2>/dev/null)" = "$KINDS" ] && exit 0
 media=$(mktemp -d)
 trap 'rm -rf "$media"' EXIT
 "$MAKE_MEDIA" "$media" >/dev/null
-mkdir -p "$OUT/jpeg" "$OUT/png" "$OUT/music"
+mkdir -p "$OUT/jpeg" "$OUT/png" "$OUT/webp" "$OUT/heif" "$OUT/music"
 
 small="-resize 64x48!"
 convert "$media/Nerd.jpg" $small -quality 85 "$OUT/jpeg/baseline.jpg"
@@ -51,6 +53,16 @@ convert "$media/Lyrics.png" $small -colorspace Gray -define png:color-type=0 "$O
 convert "$media/DwipTuvrel.png" $small -depth 16 "png64:$OUT/png/deep.png"
 convert "$media/Dwip1.png" $small -interlace PNG "$OUT/png/interlaced.png"
 
+convert "$media/Nerd.jpg" $small -quality 80 "$OUT/webp/lossy.webp"
+convert "$media/Dwip1.png" $small -quality 80 "$OUT/webp/lossy_alpha.webp"
+convert "$media/Dwip2.png" $small -define webp:lossless=true "$OUT/webp/lossless_alpha.webp"
+convert "$media/Nerd.jpg" "$media/Ass.jpg" $small -loop 0 "$OUT/webp/animated.webp"
+
+convert "$media/Nerd.jpg" $small -quality 60 "$OUT/heif/photo.heic"
+convert "$media/Dwip1.png" $small -quality 60 "$OUT/heif/alpha.heic"
+convert "$media/KX07.jpg" $small -colorspace Gray -quality 60 "$OUT/heif/grey.heic"
+convert "$media/Dwip2.png" $small -quality 60 "$OUT/heif/alpha.avif"
+
 cut() { ffmpeg -v error -y -t 0.25 -i "$media/Fast.mp3" "$@"; }
 ffmpeg -v error -y -t 0.3 -i "$media/Fast.mp3" -c copy "$OUT/music/cbr.mp3"
 cut -ar 22050 -ac 1 -c:a libmp3lame -q:a 6 "$OUT/music/vbr_mono.mp3"
@@ -59,4 +71,4 @@ cut -ar 48000 -c:a pcm_s24be "$OUT/music/stereo.aiff"
 cut -c:a flac "$OUT/music/stereo.flac"
 cut -c:a libvorbis "$OUT/music/stereo.ogg"
 cut -ar 48000 -c:a libopus "$OUT/music/stereo.opus"
-touch "$OUT/done"
+echo "$KINDS" > "$OUT/done"

@@ -275,6 +275,9 @@ TEST_P(DamagedPictureTest, IsNamedOnStandardErrorAndStartUpGoesOn) {
     if (contents == "TRUNCATE") {
         const std::string whole = ReadFile(std::string(std::getenv("TEST_MEDIA_DIR")) + "/Demoscene.jpg");
         contents = whole.substr(0, whole.size() / 2);
+    } else if (contents.rfind("FIXTURE ", 0) == 0) {
+        contents = ReadFile(std::string(FIXTURE_DIR) + "/" + contents.substr(8));
+        ASSERT_FALSE(contents.empty());
     }
     WriteFile("data/Demoscene.jpg", contents);
     testing::internal::CaptureStderr();
@@ -295,6 +298,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"damaged_webp", std::string("RIFF\x10\0\0\0WEBPVP8 \x04\0\0\0\0\0\0\0", 24),
                     "damaged WebP header; not shown"},
         DamagedCase{"truncated", "TRUNCATE", "truncated"},
+        // Found by fuzzing: a grid declaring a canvas of gigabytes, which was
+        // allocated whole before its tiles were found wanting.
+        DamagedCase{"heic_grid_larger_than_its_header", "FIXTURE fuzz/heic_grid_larger_than_its_header.heic",
+                    "damaged HEIF picture: its parts make a larger picture than its header names; not shown"},
         DamagedCase{"absurd_size",
                     std::string("\x89PNG\r\n\x1a\n", 8) + Be32(13) + "IHDR" + Be32(0x7fffffff) + Be32(0x7fffffff) +
                         std::string("\x08\x06\x00\x00\x00\0\0\0\0", 9),
