@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "base/utf8.h"
 #include "pictures/picture_decoder.h"
@@ -81,6 +82,25 @@ std::string DescriptionIn(ExifData* data) {
     return IsUtf8(text) ? text : "";
 }
 
+// "2024:05:03 10:00:00", as cameras write it (some with other separators):
+// anything else is no date, to sort by or to put in a show's comment.
+// Cameras without a clock write zeros.
+bool IsExifDate(const std::string& value) {
+    if (value.size() < 19 || value[0] < '1' || value[0] > '9') {
+        return false;
+    }
+    for (size_t i = 0; i < 19; ++i) {
+        const bool separator = i == 4 || i == 7 || i == 10 || i == 13 || i == 16;
+        const char c = value[i];
+        const bool fits = separator ? std::string_view(":-/. T").find(c) != std::string_view::npos
+                                    : std::isdigit(static_cast<unsigned char>(c)) != 0;
+        if (!fits) {
+            return false;
+        }
+    }
+    return true;
+}
+
 ExifFacts FactsIn(ExifData* data) {
     ExifFacts facts;
     if (!data) {
@@ -92,8 +112,7 @@ ExifFacts FactsIn(ExifData* data) {
         if (ExifEntry* entry = exif_data_get_entry(data, tag)) {
             char value[64] = {};
             exif_entry_get_value(entry, value, sizeof value);
-            // Cameras without a clock write blanks or zeros.
-            if (std::string(value).size() >= 19 && value[0] >= '1' && value[0] <= '9') {
+            if (IsExifDate(value)) {
                 taken.assign(value, 19);
                 break;
             }

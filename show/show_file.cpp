@@ -562,7 +562,10 @@ private:
             return;
         }
         const std::string value = Value(key, show, row);
-        const std::string comment = how.comment ? how.comment(key, row) : "";
+        std::string comment = how.comment ? how.comment(key, row) : "";
+        // A comment ends with its line: nothing in it may start another.
+        std::replace_if(
+            comment.begin(), comment.end(), [](char c) { return (c >= 0 && c < ' ') || c == 0x7f; }, ' ');
         const bool rows = key.table == ShowTable::Photos || key.table == ShowTable::Slides;
         if (!how.everyKey && !key.needed && comment.empty() && value == Value(key, defaults, rows ? 0 : row)) {
             return;

@@ -269,6 +269,45 @@ TEST_F(FitTest, PhotosGoInTheOrderTheyWereTakenThenByName) {
     EXPECT_NE(problem.find("no such folder"), std::string::npos) << problem;
 }
 
+// What a camera (or anyone) wrote as the date is a date only in the form
+// cameras write; anything else neither orders the photos nor reaches the show.
+TEST_F(FitTest, AnExifDateThatIsNoDateIsLeftOut) {
+    const struct {
+        const char* name;
+        const char* written;
+        const char* taken;
+    } cases[] = {
+        {"a.jpg", "1\ncaption = \"added\"  ", ""},
+        {"b.jpg", "2024-05-03 10:00:00", "2024-05-03 10:00:00"},
+        {"c.jpg", "0000:00:00 00:00:00", ""},
+        {"d.jpg", "2023:01:01 09:30:00", "2023:01:01 09:30:00"},
+        {"e.jpg", "2023/01/01 09h30m00", ""},
+    };
+    int colour = 1;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteSolidPicture(dir + "/photos/" + c.name, PhotoColour(colour++), 16, 16, ExifDateTaken(c.written)));
+    }
+    PhotoFolder folder;
+    std::string problem;
+    ASSERT_TRUE(ReadPhotoFolder(dir + "/photos", &folder, &problem)) << problem;
+    ASSERT_EQ(folder.photos.size(), std::size(cases));
+    for (const FolderPhoto& photo : folder.photos) {
+        for (const auto& c : cases) {
+            if (photo.name == c.name) {
+                EXPECT_EQ(photo.taken, c.taken) << c.name;
+            }
+        }
+    }
+
+    Music("song.wav", {120.0, 0.0, 4, 0.0, 30.0});
+    const Outcome fit = Fit("--music song.wav --photos photos");
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    const std::string text = ReadFile(dir + "/show.toml");
+    EXPECT_EQ(text.find("added"), std::string::npos) << text;
+    EXPECT_NE(text.find("# taken 2023:01:01 09:30:00"), std::string::npos) << text;
+    EXPECT_EQ(Run(PLAYER_PROGRAM, "--check show.toml").status, 0);
+}
+
 TEST_F(FitTest, RefitMovesEachRowToTheSameBeatOfTheNewMusicAndLeavesTheMakersOwn) {
     const DrumPattern slow{120.0, 0.0, 4, 0.0, 40.0};
     const DrumPattern fast{140.0, 0.0, 4, 1.0, 40.0};

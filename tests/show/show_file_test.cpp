@@ -82,6 +82,17 @@ TEST(ShowFile, NamesWithQuotesBackslashesAndControlsAreWrittenSoTheyReadBack) {
     ExpectSameShow(again.show, reading.show);
 }
 
+// A comment carries what a photo's EXIF says: nothing in it may end its line.
+TEST(ShowFile, ACommentWithLineBreaksStaysOnItsLine) {
+    ShowWriting how;
+    how.comment = [](const ShowKey&, size_t) { return std::string("taken 1\nmusic = \"other.ogg\"\r\x7f"); };
+    const std::string text = WriteShow(BuiltInShow(), how);
+    const ShowReading reading = ReadShowText(text, "/shows");
+    ASSERT_TRUE(reading.problems.empty()) << FormatProblem("show.toml", reading.problems.front());
+    ExpectSameShow(reading.show, BuiltInShow());
+    EXPECT_NE(text.find("  # taken 1 music = \"other.ogg\"  \n"), std::string::npos) << text;
+}
+
 TEST(ShowFile, AnEmptyFileIsTheBuiltInShowAndKeysLeftOutKeepItsValues) {
     const ShowReading empty = ReadShowText("", ".");
     ASSERT_TRUE(empty.problems.empty());
