@@ -151,6 +151,15 @@ bool WriteLabels(const FitOptions& options, const BeatGrid& grid) {
     return true;
 }
 
+// A show names its files relative to its own folder, in UTF-8 text.
+bool NameableFromShow(const std::string& showFile, const std::string& path) {
+    if (IsUtf8(NamedFromShow(showFile, path))) {
+        return true;
+    }
+    LogError(path + ": " + NotNameable);
+    return false;
+}
+
 int FitCommand(const FitOptions& options) {
     FitRequest request;
     request.music = options.music;
@@ -161,7 +170,8 @@ int FitCommand(const FitOptions& options) {
     request.aspect = options.aspect;
     request.captions = options.captions;
     if (RefusedToReplace(request.showFile, options.overwrite) ||
-        (!options.labels.empty() && RefusedToReplace(options.labels, options.overwrite))) {
+        (!options.labels.empty() && RefusedToReplace(options.labels, options.overwrite)) ||
+        !NameableFromShow(request.showFile, options.music) || !NameableFromShow(request.showFile, options.photos)) {
         return 1;
     }
     std::string problem;
@@ -222,7 +232,8 @@ int FitCommand(const FitOptions& options) {
 int RefitCommand(const FitOptions& options) {
     const std::string out = options.out.empty() ? options.refit : options.out;
     if ((out != options.refit && RefusedToReplace(out, options.overwrite)) ||
-        (!options.labels.empty() && RefusedToReplace(options.labels, options.overwrite))) {
+        (!options.labels.empty() && RefusedToReplace(options.labels, options.overwrite)) ||
+        !NameableFromShow(out, options.music)) {
         return 1;
     }
     if (const std::string what = NotARegularFile(options.refit); !what.empty()) {

@@ -203,6 +203,10 @@ bool ReadPhotoFolder(const std::string& folder, PhotoFolder* out, std::string* p
         if (file.filename().string().front() == '.') {
             continue;  // a system's or an editor's own
         }
+        if (!IsUtf8(file.filename().string())) {
+            out->skipped.push_back(file.filename().string() + ": " + NotNameable);
+            continue;
+        }
         if (extension != ".jpg" && extension != ".jpeg" && extension != ".png" && extension != ".webp" &&
             extension != ".heic" && extension != ".heif" && extension != ".avif") {
             out->skipped.push_back(file.filename().string() +

@@ -21,6 +21,9 @@ struct PhotoFolder {
     std::vector<std::string> skipped;  // "NAME: why", for files that are not pictures
 };
 
+// Why a file whose name is not UTF-8 cannot be in a show (which is UTF-8 text).
+inline const char* const NotNameable = "its name is not UTF-8 text, which a show file cannot hold: rename it";
+
 // False with `problem` set when the folder cannot be read.
 bool ReadPhotoFolder(const std::string& folder, PhotoFolder* out, std::string* problem);
 

@@ -308,6 +308,29 @@ TEST_F(FitTest, AnExifDateThatIsNoDateIsLeftOut) {
     EXPECT_EQ(Run(PLAYER_PROGRAM, "--check show.toml").status, 0);
 }
 
+// Names from an old Latin-1 archive: a show file, UTF-8 text, cannot hold them.
+TEST_F(FitTest, ANameAShowCannotHoldIsToldAndLeftOut) {
+    const std::string latin1 = "caf\xE9";
+    Photos(1);
+    ASSERT_TRUE(WriteSolidPicture(dir + "/photos/" + latin1 + ".jpg", PhotoColour(2), 64, 48));
+    Music("song.wav", {120.0, 0.0, 4, 0.0, 20.0});
+    const std::string told = latin1 + ".jpg: its name is not UTF-8 text, which a show file cannot hold: rename it";
+    const Outcome fit = Fit("--music song.wav --photos photos");
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    EXPECT_NE(fit.err.find(told + "; left out"), std::string::npos) << fit.err;
+    EXPECT_EQ(Read().show.main.photos.size(), 1u);
+    EXPECT_EQ(Run(PLAYER_PROGRAM, "--check show.toml").status, 0);
+
+    ASSERT_EQ(std::rename((dir + "/song.wav").c_str(), (dir + "/" + latin1 + ".wav").c_str()), 0);
+    for (const std::string& args : {"--music " + latin1 + ".wav --photos photos --out other.toml",
+                                    "--refit show.toml --music " + latin1 + ".wav --out other.toml"}) {
+        const Outcome refused = Fit(args);
+        EXPECT_EQ(refused.status, 1) << args;
+        EXPECT_NE(refused.err.find(latin1 + ".wav: its name is not UTF-8 text"), std::string::npos) << refused.err;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/other.toml")) << args;
+    }
+}
+
 TEST_F(FitTest, RefitMovesEachRowToTheSameBeatOfTheNewMusicAndLeavesTheMakersOwn) {
     const DrumPattern slow{120.0, 0.0, 4, 0.0, 40.0};
     const DrumPattern fast{140.0, 0.0, 4, 1.0, 40.0};
