@@ -92,12 +92,42 @@ std::string FreeBackupName(const std::string& path) {
 }
 
 // A show already at `path` is the maker's: it is replaced only when asked.
-bool RefusedToReplace(const std::string& path, bool overwrite) {
+bool RefusedToReplace(const char* option, const std::string& path, bool overwrite) {
     if (!fs::exists(path) || overwrite) {
         return false;
     }
-    LogError(path + " exists: give --out another name, or --overwrite to replace it");
+    LogError(path + " exists: give " + option + " another name, or --overwrite to replace it");
     return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (fs::exists(a, error) && fs::exists(b, error)) {
+        return fs::equivalent(a, b, error);
+    }
+    const fs::path first = fs::weakly_canonical(a, error);
+    if (error) {
+        return false;
+    }
+    const fs::path second = fs::weakly_canonical(b, error);
+    return !error && first == second;
+}
+
+// A file the run reads, and what it is to the run.
+struct InputFile {
+    std::string what, path;
+};
+
+// Even with --overwrite, nothing is written over a file the run reads: the
+// show would name itself as its music or a photo.
+bool WritesOverWhatItReads(const char* option, const std::string& written, const std::vector<InputFile>& inputs) {
+    for (const InputFile& file : inputs) {
+        if (!file.path.empty() && SameFile(written, file.path)) {
+            LogError(std::string(option) + " " + written + " is " + file.what + ": name another file");
+            return true;
+        }
+    }
+    return false;
 }
 
 // Writes `text` to `path` whole or not at all; an old file there is kept
@@ -169,8 +199,8 @@ int FitCommand(const FitOptions& options) {
     request.plain = options.plain;
     request.aspect = options.aspect;
     request.captions = options.captions;
-    if (RefusedToReplace(request.showFile, options.overwrite) ||
-        (!options.labels.empty() && RefusedToReplace(options.labels, options.overwrite)) ||
+    if (RefusedToReplace("--out", request.showFile, options.overwrite) ||
+        (!options.labels.empty() && RefusedToReplace("--labels", options.labels, options.overwrite)) ||
         !NameableFromShow(request.showFile, options.music) || !NameableFromShow(request.showFile, options.photos)) {
         return 1;
     }
@@ -188,6 +218,23 @@ int FitCommand(const FitOptions& options) {
                 request.folder.skipped.push_back("credits/" + skipped);
             }
         }
+    }
+    std::vector<InputFile> inputs{{"the music", options.music},
+                               {"the logo", request.folder.logo},
+                               {"the background", request.folder.background},
+                               {"the lyrics sheet", request.folder.lyrics}};
+    for (const FolderPhoto& photo : request.folder.photos) {
+        inputs.push_back({"one of the photos", photo.path});
+    }
+    for (const FolderPhoto& picture : request.credits) {
+        inputs.push_back({"one of the credits' pictures", picture.path});
+    }
+    if (WritesOverWhatItReads("--out", request.showFile, inputs)) {
+        return 1;
+    }
+    inputs.push_back({"the show (--out)", request.showFile});
+    if (!options.labels.empty() && WritesOverWhatItReads("--labels", options.labels, inputs)) {
+        return 1;
     }
     for (const std::string& skipped : request.folder.skipped) {
         LogWarning(options.photos + "/" + skipped + "; left out");
@@ -231,9 +278,15 @@ int FitCommand(const FitOptions& options) {
 
 int RefitCommand(const FitOptions& options) {
     const std::string out = options.out.empty() ? options.refit : options.out;
-    if ((out != options.refit && RefusedToReplace(out, options.overwrite)) ||
-        (!options.labels.empty() && RefusedToReplace(options.labels, options.overwrite)) ||
-        !NameableFromShow(out, options.music)) {
+    std::vector<InputFile> inputs{{"the music", options.music}};
+    if ((out != options.refit && RefusedToReplace("--out", out, options.overwrite)) ||
+        (!options.labels.empty() && RefusedToReplace("--labels", options.labels, options.overwrite)) ||
+        !NameableFromShow(out, options.music) || WritesOverWhatItReads("--out", out, inputs)) {
+        return 1;
+    }
+    inputs.push_back({"the show being refitted", options.refit});
+    inputs.push_back({"the show (--out)", out});
+    if (!options.labels.empty() && WritesOverWhatItReads("--labels", options.labels, inputs)) {
         return 1;
     }
     if (const std::string what = NotARegularFile(options.refit); !what.empty()) {

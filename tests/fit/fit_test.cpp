@@ -644,11 +644,15 @@ TEST_P(FitArgumentTest, SaysWhatIsWrongAndWritesNothing) {
     WriteFile(dir + "/noise.mp3", "this is not music");
     WriteFile(dir + "/mine.toml", "# the maker's own\n");
     Photos(2);
+    const std::string music = ReadFile(dir + "/song.wav");
+    const std::string photo = ReadFile(dir + "/photos/IMG_1.jpg");
     const Outcome run = Fit(GetParam().args);
     EXPECT_EQ(run.status, GetParam().status);
     EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
     EXPECT_EQ(ReadFile(dir + "/show.toml"), "");
     EXPECT_EQ(ReadFile(dir + "/mine.toml"), "# the maker's own\n");
+    EXPECT_TRUE(ReadFile(dir + "/song.wav") == music) << "the music was changed";
+    EXPECT_TRUE(ReadFile(dir + "/photos/IMG_1.jpg") == photo) << "a photo was changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -676,7 +680,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"RefitADevice", "--refit /dev/zero --music song.wav", 1,
                                    "/dev/zero: cannot be read: a device, not a file"},
                       ArgumentCase{"OutIsAFolder", "--music song.wav --photos photos --out photos --overwrite", 1,
-                                   "photos is a folder, not a file: it is left as it is"}),
+                                   "photos is a folder, not a file: it is left as it is"},
+                      ArgumentCase{"LabelsThere", "--music song.wav --photos photos --labels mine.toml", 1,
+                                   "mine.toml exists: give --labels another name, or --overwrite to replace it"},
+                      // Not even when asked: the show would name itself as its music or a photo.
+                      ArgumentCase{"OutIsTheMusic", "--music song.wav --photos photos --out ./song.wav --overwrite", 1,
+                                   "--out ./song.wav is the music: name another file"},
+                      ArgumentCase{"OutIsAPhoto",
+                                   "--music song.wav --photos photos --out photos/IMG_1.jpg --overwrite", 1,
+                                   "--out photos/IMG_1.jpg is one of the photos: name another file"},
+                      ArgumentCase{"LabelsAreTheShow", "--music song.wav --photos photos --labels show.toml", 1,
+                                   "--labels show.toml is the show (--out): name another file"},
+                      ArgumentCase{"RefitOverItsMusic", "--refit mine.toml --music song.wav --out song.wav --overwrite",
+                                   1, "--out song.wav is the music: name another file"},
+                      ArgumentCase{"RefitLabelsOverTheShow",
+                                   "--refit mine.toml --music song.wav --labels mine.toml --overwrite", 1,
+                                   "--labels mine.toml is the show being refitted: name another file"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
