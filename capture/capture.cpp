@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 
 #include "base/log.h"
@@ -141,6 +143,41 @@ std::string CheckNotThere(const CaptureOptions& options, const Range& range) {
         const std::string name = FrameName(options.out, n);
         if (Exists(name)) {
             return name + " exists; --overwrite replaces the frames of an image sequence";
+        }
+    }
+    return "";
+}
+
+// The places a path may stand for: as written, and with its links followed.
+std::vector<std::filesystem::path> Places(const std::string& path) {
+    std::error_code error;
+    std::vector<std::filesystem::path> places{std::filesystem::absolute(path, error).lexically_normal()};
+    const std::filesystem::path followed = std::filesystem::weakly_canonical(path, error);
+    if (!error) {
+        places.push_back(followed);
+    }
+    return places;
+}
+
+// Even with --overwrite, no picture the show draws is written over: the
+// maker's photo would be lost, and the show would draw its own still.
+std::string CheckNotAPicture(const CaptureOptions& options, const Range& range) {
+    const Show& show = CurrentShow();
+    std::map<std::filesystem::path, std::string> drawn;  // where, as the show names it
+    for (size_t i = 0; i < show.pictures.size(); ++i) {
+        if (!show.pictures[i].file.empty()) {
+            for (const std::filesystem::path& place : Places(PicturePath(show, static_cast<int>(i)))) {
+                drawn.emplace(place, show.pictures[i].file);
+            }
+        }
+    }
+    const bool sequence = options.mode == CaptureOptions::Sequence;
+    for (int64_t n = sequence ? range.first : 0; n < (sequence ? range.end : 1); ++n) {
+        const std::string name = sequence ? FrameName(options.out, n) : options.out;
+        for (const std::filesystem::path& place : Places(name)) {
+            if (const auto found = drawn.find(place); found != drawn.end()) {
+                return name + " is a picture the show draws (" + found->second + "): name another file";
+            }
         }
     }
     return "";
@@ -336,7 +373,8 @@ int RunCapture(const CaptureOptions& options, CaptureStats* stats) {
     if (options.mode == CaptureOptions::Still && stillFrame >= total) {
         return Failure("--at " + Moment(options.at) + " is past the end of the presentation (" + Moment(length) + ")");
     }
-    problem = CheckNotThere(options, range);
+    problem = CheckNotAPicture(options, range);
+    problem = problem.empty() ? CheckNotThere(options, range) : problem;
     if (!problem.empty()) {
         return Failure(problem);
     }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -453,6 +454,23 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"tiny_size", "--size 32x24 --to 1 x.mp4", "too small"},
         FailureCase{"huge_size", "--size 40000x30000 --at 1 x.png", "larger than the OpenGL driver draws"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The maker's photo would be lost, and the show would draw its own still.
+TEST_F(CaptureTest, APictureTheShowDrawsIsNotWrittenOverEvenWhenAsked) {
+    SolidPictures();
+    const std::string picture = ReadFile(dir + "/data/Dwip1.png");
+    ASSERT_FALSE(picture.empty());
+    for (const char* out : {"--at 1 data/Dwip1.png", "--at 1 ./data/../data/Dwip1.png", "--sheet 4 data/Dwip1.png",
+                            "--to 0.1 data/Dwip%d.png"}) {
+        const Outcome run = Capture(std::string("--overwrite ") + out);
+        EXPECT_EQ(run.status, 1) << out;
+        EXPECT_NE(run.err.find("Dwip1.png is a picture the show draws (data/Dwip1.png): name another file"),
+                  std::string::npos)
+            << out << ": " << run.err;
+        EXPECT_TRUE(ReadFile(dir + "/data/Dwip1.png") == picture) << out;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/data/Dwip0.png")) << out;
+    }
+}
 
 TEST_F(CaptureTest, OverwriteReplacesAnExistingFile) {
     SolidPictures();
