@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/file_kind.h"
 #include "music_decoder.h"
 
 namespace {
@@ -95,10 +96,17 @@ size_t PcmSource::Read(int16_t* out, size_t frames) {
     return static_cast<size_t>(got / BytesPerFrame);
 }
 
-double MeasureMusic(const std::string& path, std::string* problem) {
+std::string NotAMusicFile(const std::string& path) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        *problem = "missing or unreadable";
+    if (stat(path.c_str(), &info) != 0) {
+        return "missing or unreadable";
+    }
+    return NotARegularFile(path);
+}
+
+double MeasureMusic(const std::string& path, std::string* problem) {
+    *problem = NotAMusicFile(path);
+    if (!problem->empty()) {
         return -1.0;
     }
     // Opened as playback opens it, so that what passes here plays.

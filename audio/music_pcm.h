@@ -12,6 +12,10 @@
 class MusicDecoder;
 struct _SDL_AudioStream;
 
+// "" for a file music can be read from; else what stands there instead, in
+// a few words ("missing or unreadable", "a folder, not a file", ...).
+std::string NotAMusicFile(const std::string& path);
+
 // The music's length in seconds, as the player would play it; -1 with
 // `problem` set (what is wrong, in a few words) when it cannot be played.
 double MeasureMusic(const std::string& path, std::string* problem);

@@ -1,7 +1,6 @@
 #include "fit/music_analysis.h"
 
 #include <aubio/aubio.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -130,9 +129,8 @@ MusicAnalysis AnalyseSamples(const std::vector<float>& samples, const AnalysisPr
 }
 
 bool ReadMusicMono(const std::string& path, std::vector<float>* samples, std::string* problem) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        *problem = "missing or unreadable";
+    *problem = NotAMusicFile(path);
+    if (!problem->empty()) {
         return false;
     }
     PcmSource source;

@@ -672,6 +672,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"NotMusic", "--music noise.mp3 --photos photos", 1,
                                    "noise.mp3: not music this program can play"},
                       ArgumentCase{"MissingMusic", "--music gone.ogg --photos photos", 1, "gone.ogg: "},
+                      ArgumentCase{"MusicIsAFolder", "--music photos --photos photos", 1,
+                                   "photos: a folder, not a file"},
                       ArgumentCase{"ShowThere", "--music song.wav --photos photos --out mine.toml", 1,
                                    "mine.toml exists: give --out another name, or --overwrite to replace it"},
                       ArgumentCase{"RefitOntoAnotherShow", "--refit gone.toml --music song.wav --out mine.toml", 1,

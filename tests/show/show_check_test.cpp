@@ -118,6 +118,15 @@ TEST_F(ShowCheckTest, MusicThatIsNotMusicIsToldAtItsName) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], dir + "/show.toml:1:9: the music " + dir +
                                "/song.ogg: not music this program can play (MP3, Ogg Vorbis, Opus, FLAC, WAV or AIFF)");
+    // What stands there instead of a file is named, as for a picture.
+    ASSERT_EQ(std::remove((dir + "/song.ogg").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "/song.ogg").c_str(), 0755), 0);
+    std::string device = GoodShow;
+    device.replace(device.find("song.ogg"), 8, "/dev/zero");
+    EXPECT_EQ(Check(GoodShow).Messages(),
+              std::vector<std::string>{dir + "/show.toml:1:9: the music " + dir + "/song.ogg: a folder, not a file"});
+    EXPECT_EQ(Check(device).Messages(),
+              std::vector<std::string>{dir + "/show.toml:1:9: the music /dev/zero: a device, not a file"});
 }
 
 TEST_F(ShowCheckTest, UseShowRefusesAShowWithProblemsAndKeepsTheOneBefore) {
