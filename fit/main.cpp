@@ -181,6 +181,21 @@ bool WriteLabels(const FitOptions& options, const BeatGrid& grid) {
     return true;
 }
 
+// The files a fit reads: none is to be written over.
+std::vector<InputFile> FitInputs(const FitRequest& request) {
+    std::vector<InputFile> inputs{{"the music", request.music},
+                                  {"the logo", request.folder.logo},
+                                  {"the background", request.folder.background},
+                                  {"the lyrics sheet", request.folder.lyrics}};
+    for (const FolderPhoto& photo : request.folder.photos) {
+        inputs.push_back({"one of the photos", photo.path});
+    }
+    for (const FolderPhoto& picture : request.credits) {
+        inputs.push_back({"one of the credits' pictures", picture.path});
+    }
+    return inputs;
+}
+
 // A show names its files relative to its own folder, in UTF-8 text.
 bool NameableFromShow(const std::string& showFile, const std::string& path) {
     if (IsUtf8(NamedFromShow(showFile, path))) {
@@ -219,16 +234,7 @@ int FitCommand(const FitOptions& options) {
             }
         }
     }
-    std::vector<InputFile> inputs{{"the music", options.music},
-                               {"the logo", request.folder.logo},
-                               {"the background", request.folder.background},
-                               {"the lyrics sheet", request.folder.lyrics}};
-    for (const FolderPhoto& photo : request.folder.photos) {
-        inputs.push_back({"one of the photos", photo.path});
-    }
-    for (const FolderPhoto& picture : request.credits) {
-        inputs.push_back({"one of the credits' pictures", picture.path});
-    }
+    std::vector<InputFile> inputs = FitInputs(request);
     if (WritesOverWhatItReads("--out", request.showFile, inputs)) {
         return 1;
     }
