@@ -229,8 +229,7 @@ bool ReadPhotoFolder(const std::string& folder, PhotoFolder* out, std::string* p
             }
             continue;
         }
-        // Decoded as small as the decoder can, for the shape alone.
-        const float aspect = DecodePicture(path, ScreenArea{16, 16}).aspect;
+        const float aspect = PictureFileAspect(path);
         const ExifFacts facts = FactsOf(path);
         out->photos.push_back({path, file.filename().string(), facts.taken, aspect, facts.description});
     }

@@ -81,6 +81,12 @@ bool CheckWebpHeader(std::string_view bytes, std::string* problem) {
     return SizeAllowed(width, height, problem);
 }
 
+bool WebpSize(std::string_view bytes, int* width, int* height) {
+    std::string problem;
+    return CheckWebpHeader(bytes, &problem) &&
+           WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), width, height);
+}
+
 bool DecodeWebp(std::string_view bytes, Pixels* picture, std::string* problem) {
     if (!CheckWebpHeader(bytes, problem)) {
         return false;
@@ -103,6 +109,19 @@ bool DecodeWebp(std::string_view bytes, Pixels* picture, std::string* problem) {
 bool CheckHeifHeader(std::string_view bytes, std::string* problem) {
     HeifContext context(heif_context_alloc(), heif_context_free);
     return OpenHeif(bytes, context, problem) != nullptr;
+}
+
+bool HeifSize(std::string_view bytes, int* width, int* height) {
+    HeifContext context(heif_context_alloc(), heif_context_free);
+    std::string problem;
+    const HeifHandle handle = OpenHeif(bytes, context, &problem);
+    if (!handle) {
+        return false;
+    }
+    // As shown: libheif gives the size with the file's turn and crop applied.
+    *width = heif_image_handle_get_width(handle.get());
+    *height = heif_image_handle_get_height(handle.get());
+    return true;
 }
 
 bool DecodeHeif(std::string_view bytes, Pixels* picture, std::string* problem) {

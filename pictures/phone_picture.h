@@ -33,6 +33,10 @@ inline bool IsHeif(std::string_view bytes) {
 bool CheckWebpHeader(std::string_view bytes, std::string* problem);
 bool CheckHeifHeader(std::string_view bytes, std::string* problem);
 
+// The size shown, upright, from the header alone; false when it does not read.
+bool WebpSize(std::string_view bytes, int* width, int* height);
+bool HeifSize(std::string_view bytes, int* width, int* height);
+
 // False with `problem` set when there is nothing to show.
 bool DecodeWebp(std::string_view bytes, Pixels* picture, std::string* problem);
 bool DecodeHeif(std::string_view bytes, Pixels* picture, std::string* problem);

@@ -296,6 +296,25 @@ DecodedPicture DecodePicture(const std::string& path, ScreenArea area) {
     }
 }
 
+float PictureFileAspect(const std::string& path) {
+#ifdef DWIP_PHONE_PICTURES
+    try {
+        PixelBuffer bytes;
+        std::string problem;
+        int width = 0;
+        int height = 0;
+        if (ReadPictureFile(path, 0, &bytes, &problem) &&
+            ((IsWebp(View(bytes)) && WebpSize(View(bytes), &width, &height)) ||
+             (IsHeif(View(bytes)) && HeifSize(View(bytes), &width, &height)))) {
+            return static_cast<float>(width) / static_cast<float>(height);
+        }
+    } catch (const std::bad_alloc&) {
+        return 0.0f;
+    }
+#endif
+    return DecodePicture(path, ScreenArea{16, 16}).aspect;
+}
+
 DecodedPicture DecodePictureData(std::string_view bytes, ScreenArea area) {
     try {
         return DecodeData(bytes, area);

@@ -33,3 +33,9 @@ std::string CheckPictureFile(const std::string& path);
 DecodedPicture DecodePicture(const std::string& path, ScreenArea area);
 // The same for the file's bytes.
 DecodedPicture DecodePictureData(std::string_view bytes, ScreenArea area);
+
+// The picture's width over its height, upright; 0 when it does not decode.
+// A WebP's or a HEIF's header tells it (their decoders cannot make a small
+// copy, and a phone's 12-megapixel HEIC takes a third of a second whole);
+// the others are decoded as small as their decoders can.
+float PictureFileAspect(const std::string& path);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -267,6 +268,22 @@ TEST_F(FitTest, PhotosGoInTheOrderTheyWereTakenThenByName) {
     PhotoFolder missing;
     EXPECT_FALSE(ReadPhotoFolder(dir + "/nowhere", &missing, &problem));
     EXPECT_NE(problem.find("no such folder"), std::string::npos) << problem;
+}
+
+// A phone's photos: their shape, upright, from the header alone.
+TEST_F(FitTest, APhonePhotosShapeIsItsUprightOne) {
+    const std::vector<uint8_t> grey(32 * 16 * 3, 128);
+    ASSERT_TRUE(WriteHeic(dir + "/photos/wide.heic", grey, 32, 16, 1));
+    ASSERT_TRUE(WriteHeic(dir + "/photos/turned.heic", grey, 32, 16, 6));  // turned a quarter: shown tall
+    ASSERT_TRUE(WriteWebp(dir + "/photos/tall.webp", grey, 16, 32));
+    PhotoFolder folder;
+    std::string problem;
+    ASSERT_TRUE(ReadPhotoFolder(dir + "/photos", &folder, &problem)) << problem;
+    std::map<std::string, float> aspects;
+    for (const FolderPhoto& photo : folder.photos) {
+        aspects[photo.name] = photo.aspect;
+    }
+    EXPECT_EQ(aspects, (std::map<std::string, float>{{"tall.webp", 0.5f}, {"turned.heic", 0.5f}, {"wide.heic", 2.0f}}));
 }
 
 // What a camera (or anyone) wrote as the date is a date only in the form
