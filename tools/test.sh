@@ -24,7 +24,11 @@ if [ -n "$sanitize" ]; then
   bash tools/install-deps.sh
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON > /dev/null
   cmake --build build-sanitize -j"$(nproc)"
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
+  # Not tracking dynamic TLS: LeakSanitizer's tracer read a bogus block of
+  # the main thread's (Mesa's LLVM, loaded late) and crashed at the exit of
+  # GL tests ("Tracer caught signal 11"), in most runs of some test builds.
+  # Those blocks stay reachable through the thread's own TLS, which is scanned.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0
   export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   BUILD=build-sanitize
@@ -39,11 +43,9 @@ else
   (cd tests/web && npm ci --no-audit --no-fund --silent)
 fi
 [ -z "$build_only" ] || exit 0
-# A test that fails is run once more: LeakSanitizer's tracer crashes now and
-# then as a GL program exits ("Tracer caught signal 11": a thread still
-# ending), and a recording of a real sound server now and then misses a
-# click under load; most faults of our own show again, and the log keeps
-# every failure.
+# A test that fails is run once more: a recording of a real sound server now
+# and then misses a click under load; most faults of our own show again, and
+# the log keeps every failure.
 REPEAT=(--repeat until-pass:2)
 log=$BUILD/Testing/run.log
 mkdir -p "$BUILD/Testing"
