@@ -303,7 +303,10 @@ float PictureFileAspect(const std::string& path) {
         std::string problem;
         int width = 0;
         int height = 0;
-        if (ReadPictureFile(path, 0, &bytes, &problem) &&
+        // The kind from the first bytes: a JPEG or a PNG is not read whole here
+        // to be read again by its decode.
+        const bool phone = ReadPictureFile(path, 12, &bytes, &problem) && (IsWebp(View(bytes)) || IsHeif(View(bytes)));
+        if (phone && ReadPictureFile(path, 0, &bytes, &problem) &&
             ((IsWebp(View(bytes)) && WebpSize(View(bytes), &width, &height)) ||
              (IsHeif(View(bytes)) && HeifSize(View(bytes), &width, &height)))) {
             return static_cast<float>(width) / static_cast<float>(height);
