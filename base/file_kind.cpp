@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 std::string NotARegularFile(const std::string& path) {
@@ -35,4 +36,26 @@ std::string NotARegularFile(const std::string& path) {
         return "a device, not a file";
     }
     return "not a regular file";
+}
+
+std::vector<std::filesystem::path> FilePlaces(const std::string& path) {
+    std::error_code error;
+    std::vector<std::filesystem::path> places{std::filesystem::absolute(path, error).lexically_normal()};
+    const std::filesystem::path followed = std::filesystem::weakly_canonical(path, error);
+    if (!error) {
+        places.push_back(followed);
+    }
+    return places;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) {
+        return std::filesystem::equivalent(a, b, error) && !error;
+    }
+    const std::vector<std::filesystem::path> first = FilePlaces(a);
+    const std::vector<std::filesystem::path> second = FilePlaces(b);
+    return std::any_of(first.begin(), first.end(), [&](const std::filesystem::path& place) {
+        return std::find(second.begin(), second.end(), place) != second.end();
+    });
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "base/file_kind.h"
 #include "base/log.h"
 #include "base/music_time.h"
 #include "capture/contact_sheet.h"
@@ -148,17 +149,6 @@ std::string CheckNotThere(const CaptureOptions& options, const Range& range) {
     return "";
 }
 
-// The places a path may stand for: as written, and with its links followed.
-std::vector<std::filesystem::path> Places(const std::string& path) {
-    std::error_code error;
-    std::vector<std::filesystem::path> places{std::filesystem::absolute(path, error).lexically_normal()};
-    const std::filesystem::path followed = std::filesystem::weakly_canonical(path, error);
-    if (!error) {
-        places.push_back(followed);
-    }
-    return places;
-}
-
 // Even with --overwrite, no picture the show draws is written over: the
 // maker's photo would be lost, and the show would draw its own still.
 std::string CheckNotAPicture(const CaptureOptions& options, const Range& range) {
@@ -166,7 +156,7 @@ std::string CheckNotAPicture(const CaptureOptions& options, const Range& range) 
     std::map<std::filesystem::path, std::string> drawn;  // where, as the show names it
     for (size_t i = 0; i < show.pictures.size(); ++i) {
         if (!show.pictures[i].file.empty()) {
-            for (const std::filesystem::path& place : Places(PicturePath(show, static_cast<int>(i)))) {
+            for (const std::filesystem::path& place : FilePlaces(PicturePath(show, static_cast<int>(i)))) {
                 drawn.emplace(place, show.pictures[i].file);
             }
         }
@@ -174,7 +164,7 @@ std::string CheckNotAPicture(const CaptureOptions& options, const Range& range) 
     const bool sequence = options.mode == CaptureOptions::Sequence;
     for (int64_t n = sequence ? range.first : 0; n < (sequence ? range.end : 1); ++n) {
         const std::string name = sequence ? FrameName(options.out, n) : options.out;
-        for (const std::filesystem::path& place : Places(name)) {
+        for (const std::filesystem::path& place : FilePlaces(name)) {
             if (const auto found = drawn.find(place); found != drawn.end()) {
                 return name + " is a picture the show draws (" + found->second + "): name another file";
             }

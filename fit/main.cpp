@@ -100,19 +100,6 @@ bool RefusedToReplace(const char* option, const std::string& path, bool overwrit
     return true;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    if (fs::exists(a, error) && fs::exists(b, error)) {
-        return fs::equivalent(a, b, error);
-    }
-    const fs::path first = fs::weakly_canonical(a, error);
-    if (error) {
-        return false;
-    }
-    const fs::path second = fs::weakly_canonical(b, error);
-    return !error && first == second;
-}
-
 // A file the run reads, and what it is to the run.
 struct InputFile {
     std::string what, path;

@@ -69,31 +69,34 @@ HeifHandle OpenHeif(std::string_view bytes, HeifContext& context, std::string* p
     return opened;
 }
 
+// The picture's size from its header, when it is a WebP this program would draw.
+bool ReadWebpHeader(std::string_view bytes, int* width, int* height, std::string* problem) {
+    if (!WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), width, height)) {
+        *problem = "damaged WebP header";
+        return false;
+    }
+    return SizeAllowed(*width, *height, problem);
+}
+
 }  // namespace
 
 bool CheckWebpHeader(std::string_view bytes, std::string* problem) {
     int width = 0;
     int height = 0;
-    if (!WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &width, &height)) {
-        *problem = "damaged WebP header";
-        return false;
-    }
-    return SizeAllowed(width, height, problem);
+    return ReadWebpHeader(bytes, &width, &height, problem);
 }
 
 bool WebpSize(std::string_view bytes, int* width, int* height) {
     std::string problem;
-    return CheckWebpHeader(bytes, &problem) &&
-           WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), width, height);
+    return ReadWebpHeader(bytes, width, height, &problem);
 }
 
 bool DecodeWebp(std::string_view bytes, Pixels* picture, std::string* problem) {
-    if (!CheckWebpHeader(bytes, problem)) {
-        return false;
-    }
     int width = 0;
     int height = 0;
-    WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &width, &height);
+    if (!ReadWebpHeader(bytes, &width, &height, problem)) {
+        return false;
+    }
     picture->data.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     if (!WebPDecodeRGBAInto(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture->data.data(),
                             picture->data.size(), width * 4)) {

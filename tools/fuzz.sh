@@ -13,16 +13,17 @@ SECONDS_EACH=${1:-180}
 bash tools/install-deps.sh fuzz test
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSANITIZE=ON -DFUZZ=ON > /dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_jpeg_picture fuzz_png_picture fuzz_webp_picture \
-  fuzz_heif_picture fuzz_music fuzz_show make-media dwip-this
+# Each target with the seeds it starts from.
+RUNS=("fuzz_jpeg_picture jpeg" "fuzz_png_picture png" "fuzz_webp_picture webp" "fuzz_heif_picture heif"
+      "fuzz_music music" "fuzz_show show")
+cmake --build build-fuzz -j"$(nproc)" --target "${RUNS[@]%% *}" make-media dwip-this
 bash tests/fuzz/make_seeds.sh build-fuzz/make-media build-fuzz/seeds build-fuzz/dwip-this
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 found=0
-for run in "fuzz_jpeg_picture jpeg" "fuzz_png_picture png" "fuzz_webp_picture webp" "fuzz_heif_picture heif" \
-           "fuzz_music music" "fuzz_show show"; do
+for run in "${RUNS[@]}"; do
   set -- $run
   target=$1 seeds=build-fuzz/seeds/$2
   corpus=build-fuzz/corpus/$target artifacts=build-fuzz/artifacts/$target
