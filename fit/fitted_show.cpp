@@ -8,6 +8,7 @@
 
 #include "base/music_time.h"
 #include "fit/curve_statistics.h"
+#include "show/frame_shape.h"
 #include "show/show.h"
 #include "show/show_file.h"
 #include "show/show_schema.h"
@@ -81,16 +82,15 @@ float CrossfadeSeconds(const BeatGrid& grid) {
     return static_cast<float>(std::round(half * 1000.0) / 1000.0);
 }
 
-// A photo as a made slideshow shows it: a wide one filling the frame, a tall
-// one whole over its blurred backdrop; each moving unlike the one before;
-// each but the first cross-fading in, centred on its beat.
-void MadeLook(PhotoRow* row, const FolderPhoto& photo, size_t index, float crossfade) {
-    const bool tall = photo.aspect > 0.0f && photo.aspect < 1.0f;
-    row->fit = tall ? Fit::Contain : Fit::Fill;
-    static const Motion wide[] = {Motion::ZoomIn, Motion::PanLeft, Motion::ZoomOut, Motion::PanRight,
-                                  Motion::ZoomIn, Motion::PanUp,   Motion::ZoomOut, Motion::PanDown};
-    static const Motion upright[] = {Motion::ZoomIn, Motion::ZoomOut};
-    row->motion = tall ? upright[index % 2] : wide[index % 8];
+// A photo as a made slideshow shows it: filling the frame or whole over its
+// blurred backdrop (MadeFit); each moving unlike the one before; each but
+// the first cross-fading in, centred on its beat.
+void MadeLook(PhotoRow* row, const FolderPhoto& photo, size_t index, float crossfade, float frameAspect) {
+    row->fit = MadeFit(photo.aspect, frameAspect);
+    static const Motion filling[] = {Motion::ZoomIn, Motion::PanLeft, Motion::ZoomOut, Motion::PanRight,
+                                     Motion::ZoomIn, Motion::PanUp,   Motion::ZoomOut, Motion::PanDown};
+    static const Motion whole[] = {Motion::ZoomIn, Motion::ZoomOut};
+    row->motion = row->fit == Fit::Fill ? filling[index % 8] : whole[index % 2];
     if (index > 0) {
         row->transition = Transition::Crossfade;
         row->transitionSeconds = crossfade;
@@ -104,6 +104,15 @@ struct Unit {
 };
 
 }  // namespace
+
+Fit MadeFit(float photoAspect, float frameAspect) {
+    if (!(photoAspect > 0.0f) || !(frameAspect > 0.0f)) {
+        return Fit::Fill;
+    }
+    // The share of the photo a fill keeps; a hair under 3/4 for rounding.
+    const float kept = std::min(photoAspect, frameAspect) / std::max(photoAspect, frameAspect);
+    return kept >= 0.749f ? Fit::Fill : Fit::Contain;
+}
 
 std::string BeatComment(const BeatGrid& grid, size_t index) {
     const std::string bar = grid.Bar(index);
@@ -272,6 +281,7 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
     text.OnBeat(ShowTable::Main, "end", 0, static_cast<size_t>(creditsStart));
     show.main.photos.clear();
     const float crossfade = CrossfadeSeconds(grid);
+    const float frameAspect = UnboundFrameAspect(show);
     if (!request.plain) {
         show.main.backdrop = Backdrop::Blur;
     }
@@ -280,7 +290,7 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
         PhotoRow row = DefaultPhotoRow();
         row.picture = text.Picture(Named(photo.path, request));
         if (!request.plain) {
-            MadeLook(&row, photo, i, crossfade);
+            MadeLook(&row, photo, i, crossfade, frameAspect);
         }
         if (request.captions) {
             row.caption = photo.description;

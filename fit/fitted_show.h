@@ -11,6 +11,7 @@
 #include "base/music_time.h"
 #include "fit/beat_grid.h"
 #include "fit/photo_folder.h"
+#include "show/show.h"
 
 // The logo shows at least this long before the first photo.
 inline constexpr double LogoSeconds = 4.0;
@@ -38,6 +39,13 @@ struct FittedShow {
 };
 
 FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& request);
+
+// How a made show fits a photo of `photoAspect` (width over height; 0 when
+// unknown) into a frame of `frameAspect`: filling it where that crops at
+// most a quarter of the photo (a 4:3 photo in a 16:9 frame), else whole over
+// its blurred copy (a square, a portrait or a panorama would lose heads or
+// ends of the view).
+Fit MadeFit(float photoAspect, float frameAspect);
 
 // "beat 64, bar 17", as a moment's comment says it.
 std::string BeatComment(const BeatGrid& grid, size_t index);

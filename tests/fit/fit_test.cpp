@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 
+#include "fit/fitted_show.h"
 #include "fit/photo_folder.h"
 #include "base/music_time.h"
 #include "show/show_file.h"
@@ -641,6 +642,44 @@ TEST_F(FitTest, TheMadeShowCrossfadesOnTheBeatOverHalfABeatWithPhotosFillingTheF
     EXPECT_LE(ColourDistance(StillAt(change - 0.2), first), 12) << "well before the beat";
     EXPECT_LE(ColourDistance(StillAt(change), Mix(first, next, 0.5)), 12) << "half and half on the beat";
     EXPECT_LE(ColourDistance(StillAt(change + 0.2), next), 12) << "well after it";
+}
+
+struct MadeFitCase {
+    float photo, frame;
+    Fit fit;
+};
+
+TEST(MadeFitTest, FillsWhereAtMostAQuarterIsCroppedElseShowsThePhotoWhole) {
+    const MadeFitCase cases[] = {
+        {16.0f / 9.0f, 16.0f / 9.0f, Fit::Fill},  {3.0f / 2.0f, 16.0f / 9.0f, Fit::Fill},
+        {4.0f / 3.0f, 16.0f / 9.0f, Fit::Fill},   {5.0f / 4.0f, 16.0f / 9.0f, Fit::Contain},
+        {1.0f, 16.0f / 9.0f, Fit::Contain},       {3.0f / 4.0f, 16.0f / 9.0f, Fit::Contain},
+        {3.0f, 16.0f / 9.0f, Fit::Contain},       {1.0f, 4.0f / 3.0f, Fit::Fill},
+        {16.0f / 9.0f, 4.0f / 3.0f, Fit::Fill},   {3.0f / 4.0f, 4.0f / 3.0f, Fit::Contain},
+        {9.0f / 16.0f, 9.0f / 16.0f, Fit::Fill},  {0.0f, 16.0f / 9.0f, Fit::Fill},  // shape unknown
+    };
+    for (const MadeFitCase& c : cases) {
+        EXPECT_EQ(MadeFit(c.photo, c.frame), c.fit) << "a photo of " << c.photo << " in a frame of " << c.frame;
+    }
+}
+
+TEST_F(FitTest, ASquareOrTallPhotoStandsWholeInAWideFrameAndTheFrameShapeDecides) {
+    Music("song.wav", {128.0, 0.0, 4, 0.0, 30.0});
+    ASSERT_TRUE(WriteSolidPicture(dir + "/photos/IMG_1.jpg", PhotoColour(1), 64, 48));
+    ASSERT_TRUE(WriteSolidPicture(dir + "/photos/IMG_2.jpg", PhotoColour(2), 48, 48));
+    ASSERT_TRUE(WriteSolidPicture(dir + "/photos/IMG_3.jpg", PhotoColour(3), 32, 64));
+    // ::Fit, the enum: Fit is this fixture's run of dwip-fit.
+    const auto fits = [&](const std::string& options) {
+        const Outcome fit = Fit("--music song.wav --photos photos --overwrite" + options);
+        EXPECT_EQ(fit.status, 0) << fit.err;
+        std::vector<::Fit> found;
+        for (const PhotoRow& row : Read().show.main.photos) {
+            found.push_back(row.fit);
+        }
+        return found;
+    };
+    EXPECT_EQ(fits(""), (std::vector<::Fit>{::Fit::Fill, ::Fit::Contain, ::Fit::Contain}));
+    EXPECT_EQ(fits(" --aspect 4:3"), (std::vector<::Fit>{::Fit::Fill, ::Fit::Fill, ::Fit::Contain}));
 }
 
 struct ArgumentCase {
