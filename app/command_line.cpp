@@ -17,7 +17,7 @@
 namespace {
 
 const char* const Usage =
-    "Usage: dwip-this [--show FILE] [--start TIME] [--windowed | --fullscreen]\n"
+    "Usage: dwip-this [--show FILE | FILE] [--start TIME] [--windowed | --fullscreen]\n"
     "  or:  dwip-this --check FILE | --files [FILE] | --print-show | --help | --version\n"
     "Plays the presentation: for about two and a half minutes, a logo rising with\n"
     "its music, a main section with the lyrics and a run of photographs, and the\n"
@@ -37,7 +37,8 @@ const char* const Usage =
     "else the installed one (share/dwip-this/data), else one in the XDG data\n"
     "folders (dwip-this/data).\n"
     "\n"
-    "  --show FILE   play the show in FILE (TOML; its files are found relative to it)\n"
+    "  --show FILE   play the show in FILE (TOML; its files are found relative to it);\n"
+    "                FILE alone does the same (a show opened with the program)\n"
     "  --start TIME  start at TIME of the music (seconds, or minutes:seconds as in\n"
     "                1:23.5), as if the show had played up to there\n"
     "  --windowed    play in a window, without asking for full screen\n"
@@ -165,6 +166,16 @@ int AnswerCommandLine(int argc, char** argv) {
                 return Refuse(screen == arg ? arg + " is given twice" : "--windowed and --fullscreen go apart");
             }
             screen = arg;
+            continue;
+        }
+        // A show file named alone, as a file manager or a drop on the
+        // program passes it.
+        if (!arg.empty() && arg[0] != '-') {
+            if (showGiven) {
+                return Refuse("one show at a time: " + show + " and " + arg);
+            }
+            showGiven = true;
+            show = arg;
             continue;
         }
         return Refuse("unknown argument '" + arg + "'");

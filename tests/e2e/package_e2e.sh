@@ -35,7 +35,7 @@ for file in share/man/man1/dwip-this.1.gz share/man/man1/dwip-capture.1.gz share
             share/icons/hicolor/256x256/apps/dwip-this.png share/dwip-this/data/Fast.mp3 share/doc/dwip-this/copyright; do
   [ -s "$installed/$file" ] || fail "the package has no $file"
 done
-grep -qx "Exec=dwip-this" "$installed/share/applications/dwip-this.desktop" || fail "the menu entry runs something else"
+grep -qx "Exec=dwip-this %f" "$installed/share/applications/dwip-this.desktop" || fail "the menu entry runs something else"
 [ "$(identify -format %wx%h "$installed/share/icons/hicolor/256x256/apps/dwip-this.png")" = 256x256 ] ||
   fail "the icon is not 256x256"
 
@@ -52,10 +52,11 @@ ln -s "$MEDIA" "$WORK/reference/data"
   fail "the reference still failed"
 differing=$(compare -metric AE -fuzz 2% "$WORK/elsewhere/still.png" "$WORK/reference/still.png" null: 2>&1)
 [ "$differing" -lt 100 ] 2>/dev/null || fail "the installed show's still differs in $differing pixels from the build's"
-# The player as the menu starts it: by its name, from the home folder.
+# The player as the menu starts it: by its name, from the home folder, with
+# no file (a launcher drops the file's field code then).
 start_screen 800x600
 trap 'stop_screen; rm -rf "$WORK"' EXIT
-exec_line=$(sed -n 's/^Exec=//p' "$installed/share/applications/dwip-this.desktop")
+exec_line=$(sed -n 's/^Exec=//p' "$installed/share/applications/dwip-this.desktop" | sed 's/ %f$//')
 (cd / && exec env PATH="$installed/bin:$PATH" SDL_AUDIODRIVER=dummy $exec_line >/dev/null 2>"$WORK/player.err") &
 PROGRAM_PID=$!
 id=$(wait_window "KX 2007 Zandrel - Dwip This" 30) || fail "the installed player showed no window: $(cat "$WORK/player.err")"
