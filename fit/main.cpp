@@ -314,6 +314,9 @@ int RefitCommand(const FitOptions& options) {
         std::printf("%s\n", moved.c_str());
     }
     std::printf("%zu moments moved, %zu without a beat left where they were\n", refit.moved.size(), refit.kept);
+    if (!refit.opening.empty()) {
+        std::printf("%s\n", refit.opening.c_str());
+    }
     if (!refit.spread.empty()) {
         std::printf("%s\n", refit.spread.c_str());
     }

@@ -1,5 +1,6 @@
 #include "fit/refit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -142,6 +143,34 @@ std::map<long, long> Spread(const ShowReading& reading, const BeatGrid& grid, do
     return spread;
 }
 
+// Whole bars to move every beat the show names by, so that the logo's end
+// comes no earlier in the new music than a fit puts it (LogoSeconds in, or
+// the old show's own end where the maker made the opening shorter): music
+// that starts on its first downbeat would otherwise have no opening at all.
+long OpeningShift(const ShowReading& reading, const BeatGrid& grid, long logoEnd, RefitShow* result) {
+    if (logoEnd < 0) {
+        return 0;
+    }
+    // A beat found a hair before the mark is on it, as the fit takes it.
+    const double wanted = std::min(LogoSeconds, reading.show.logo.end.seconds()) - 0.02;
+    const int bar = grid.meterClear ? grid.beatsPerBar : 4;
+    long shift = 0;
+    for (long index = grid.IndexOf(static_cast<int>(logoEnd)); index >= 0 && grid.beats[static_cast<size_t>(index)] < wanted;
+         index = grid.IndexOf(static_cast<int>(logoEnd + shift))) {
+        shift += bar;
+    }
+    if (shift > 0 && grid.IndexOf(static_cast<int>(logoEnd + shift)) >= 0) {
+        const long bars = shift / bar;
+        result->opening = "the logo's end, beat " + std::to_string(logoEnd) + ", comes at " +
+                          ClockTime(grid.beats[static_cast<size_t>(grid.IndexOf(static_cast<int>(logoEnd)))]) +
+                          " in the new music: every beat named moves " + std::to_string(bars) +
+                          (bars == 1 ? " bar" : " bars") + " later, so that the opening lasts until " +
+                          ClockTime(grid.beats[static_cast<size_t>(grid.IndexOf(static_cast<int>(logoEnd + shift)))]);
+        return shift;
+    }
+    return 0;
+}
+
 }  // namespace
 
 RefitShow Refit(std::string_view text, const BeatGrid& grid, double musicSeconds, const std::string& musicNamed,
@@ -171,29 +200,33 @@ RefitShow Refit(std::string_view text, const BeatGrid& grid, double musicSeconds
         return hash == std::string::npos ? std::string() : line.substr(hash);
     };
 
-    // The beats the show names, and where the logo ends and the last of them stands.
+    // The beats the show names (moved with the opening), and where the logo
+    // ends and the last of them stands.
     long logoEnd = -1;
-    std::set<long> named;
-    double lastAt = 0.0;
-    bool missing = false;
+    std::map<long, double> namedAt;  // each beat named, and its moment in the old show
     for (const ShowValue& value : reading.values) {
-        size_t at = 0;
+        size_t from = 0;
         size_t length = 0;
         long number = 0;
         size_t hash = 0;
-        if (value.key->type != KeyType::Time || !BeatNamed(commentOf(value, &hash), &at, &length, &number)) {
+        if (value.key->type != KeyType::Time || !BeatNamed(commentOf(value, &hash), &from, &length, &number)) {
             continue;
         }
         if (value.key->table == ShowTable::Logo && std::string_view(value.key->name) == "end") {
             logoEnd = number;
         }
-        if (named.empty() || number > *named.rbegin()) {
-            lastAt = value.key->time(const_cast<Show&>(reading.show), value.row)->seconds();
-        }
-        named.insert(number);
-        const long index = grid.IndexOf(static_cast<int>(number));
+        namedAt[number] = value.key->time(const_cast<Show&>(reading.show), value.row)->seconds();
+    }
+    const long shift = OpeningShift(reading, grid, logoEnd, &result);
+    logoEnd += logoEnd >= 0 ? shift : 0;
+    std::set<long> named;
+    bool missing = false;
+    for (const auto& [number, seconds] : namedAt) {
+        named.insert(number + shift);
+        const long index = grid.IndexOf(static_cast<int>(number + shift));
         missing = missing || index < 0 || grid.beats[static_cast<size_t>(index)] > end;
     }
+    const double lastAt = namedAt.empty() ? 0.0 : namedAt.rbegin()->second;
     const std::map<long, long> spread = Spread(reading, grid, end, named, logoEnd, lastAt, missing, &result);
 
     double freeze = -1.0;
@@ -222,6 +255,7 @@ RefitShow Refit(std::string_view text, const BeatGrid& grid, double musicSeconds
         std::string newComment = comment;
         const std::string lineName = "line " + std::to_string(value.place.line) + ": ";
         if (BeatNamed(comment, &at, &length, &number)) {
+            number += shift;
             const auto moved = spread.find(number);
             number = moved == spread.end() ? number : moved->second;
             const long index = grid.IndexOf(static_cast<int>(number));

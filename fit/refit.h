@@ -21,6 +21,9 @@ struct RefitShow {
     // What was spread, when the show did not fit the new music or would have
     // left most of it to the credits; "" when every beat stayed its own.
     std::string spread;
+    // Where the logo's end would come earlier in the new music than the
+    // opening may be short, what moved every beat by whole bars; "" else.
+    std::string opening;
     bool unreadable = false;            // the show itself has problems: nothing is moved
 };
 

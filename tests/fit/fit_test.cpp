@@ -583,6 +583,32 @@ TEST_F(FitTest, ARefitSpreadsThePhotosOverMusicOfAnotherLengthOrLeavesTheShow) {
     }
 }
 
+// A show fitted to music with an intro, refitted to music that starts on
+// its first downbeat: the logo's beat would come at once, and the show
+// would open on its first photo.
+TEST_F(FitTest, ARefitOntoMusicThatStartsOnItsBeatKeepsTheOpening) {
+    Music("song.wav", {120.0, 0.0, 4, 5.0, 40.0});
+    Photos(4);
+    ASSERT_EQ(Fit("--music song.wav --photos photos --plain").status, 0);
+    const Show old = Read().show;
+    ASSERT_NEAR(old.logo.end.seconds(), 5.0, 0.05) << "the first downbeat after the silence";
+    Music("other.wav", {120.0, 0.0, 4, 0.0, 40.0});
+    const Outcome refit = Fit("--refit show.toml --music other.wav");
+    ASSERT_EQ(refit.status, 0) << refit.err;
+    EXPECT_NE(refit.out.find("every beat named moves 2 bars later"), std::string::npos) << refit.out;
+    EXPECT_EQ(Run(PLAYER_PROGRAM, "--check show.toml").status, 0);
+    const Show show = Read().show;
+    EXPECT_NEAR(show.logo.end.seconds(), 4.0, 0.02) << "the first downbeat at or after the opening's seconds";
+    ASSERT_EQ(show.main.photos.size(), old.main.photos.size());
+    EXPECT_EQ(show.main.photos.front().start, show.logo.end);
+    for (size_t i = 0; i < show.main.photos.size(); ++i) {
+        // Whole bars later in the new music, on the same beats of their bars.
+        EXPECT_NEAR(show.main.photos[i].start.seconds() - old.main.photos[i].start.seconds(), -1.0, 0.02)
+            << "photo " << i;
+    }
+    EXPECT_NEAR(show.credits.end.seconds(), 40.0, 0.01);
+}
+
 TEST_F(FitTest, MusicTooShortForThePhotosUsesWhatFitsAndSaysSo) {
     Music("short.wav", {120.0, 0.0, 4, 0.0, 10.0});
     Photos(40);
