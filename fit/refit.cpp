@@ -123,20 +123,39 @@ std::map<long, long> Spread(const ShowReading& reading, const BeatGrid& grid, do
                                    std::to_string(logoEnd) + ")");
         return {};
     }
-    long before = logoEnd;
-    for (const long n : named) {
-        if (n <= logoEnd) {
-            continue;
+    // Moments on downbeats stay on downbeats where the new music's bars are
+    // clear and there are bars enough for them; else each goes to its beat.
+    const long bar = grid.meterClear ? grid.beatsPerBar : 0;
+    const bool onBars = bar > 0 && logoEnd % bar == 0 && (target - logoEnd) / bar > 0 &&
+                        std::all_of(named.begin(), named.end(), [&](long n) { return n <= logoEnd || n % bar == 0; });
+    for (const long unit : onBars ? std::vector<long>{bar, 1} : std::vector<long>{1}) {
+        const long units = (target - logoEnd) / unit;
+        long before = logoEnd;
+        bool together = false;
+        spread.clear();
+        for (const long n : named) {
+            if (n <= logoEnd) {
+                continue;
+            }
+            spread[n] = logoEnd + unit * std::lround(static_cast<double>(n - logoEnd) * static_cast<double>(units) /
+                                                     static_cast<double>(last - logoEnd));
+            if (spread[n] <= (before == logoEnd ? logoEnd : spread.at(before))) {
+                together = true;
+                if (unit == 1) {
+                    result->problems.push_back("the new music has too few beats for the show's moments: beats " +
+                                               std::to_string(before) + " and " + std::to_string(n) +
+                                               " would fall together");
+                    return {};
+                }
+                break;
+            }
+            before = n;
         }
-        spread[n] = logoEnd + std::lround(static_cast<double>(n - logoEnd) * static_cast<double>(target - logoEnd) /
-                                          static_cast<double>(last - logoEnd));
-        if (spread[n] <= (before == logoEnd ? logoEnd : spread.at(before))) {
-            result->problems.push_back("the new music has too few beats for the show's moments: beats " +
-                                       std::to_string(before) + " and " + std::to_string(n) + " would fall together");
-            return {};
+        if (!together) {
+            break;
         }
-        before = n;
     }
+    target = spread.empty() ? target : spread.rbegin()->second;
     result->spread = "the photos' beats " + std::to_string(logoEnd) + " to " + std::to_string(last) +
                      " spread over beats " + std::to_string(logoEnd) + " to " + std::to_string(target) +
                      (missing ? ", so that they fit the shorter music" : ", so that they fill the longer music");

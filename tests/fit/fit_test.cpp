@@ -575,10 +575,16 @@ TEST_F(FitTest, ARefitSpreadsThePhotosOverMusicOfAnotherLengthOrLeavesTheShow) {
         for (size_t i = 1; i < show.main.photos.size(); ++i) {
             EXPECT_LT(show.main.photos[i - 1].start, show.main.photos[i].start) << c.name << ", photo " << i;
         }
-        // The photos run up to the credits, which keep about their length, up to the music's end.
+        // On the new music's bars (2 s at 120 BPM), as they were on the old
+        // music's, where it has a bar for each (the shorter has not).
+        for (const PhotoRow& row : c.seconds > 30.0 ? show.main.photos : std::vector<PhotoRow>{}) {
+            EXPECT_LT(std::fmod(row.start.seconds() + 0.02, 2.0), 0.04) << c.name << ": a photo from " << row.start.seconds();
+        }
+        // The photos run up to the credits, which keep their length to within
+        // the bar the last photo ends on, up to the music's end.
         const double oldCredits = old.credits.end.seconds() - old.main.photos.back().end.seconds();
         const double credits = show.credits.end.seconds() - show.main.photos.back().end.seconds();
-        EXPECT_NEAR(credits, oldCredits, 1.0) << c.name;
+        EXPECT_NEAR(credits, oldCredits, 2.01) << c.name;
         EXPECT_NEAR(show.credits.end.seconds(), c.seconds, 0.01) << c.name;
     }
 }
