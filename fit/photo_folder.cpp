@@ -195,6 +195,13 @@ bool ReadPhotoFolder(const std::string& folder, PhotoFolder* out, std::string* p
         return false;
     }
     for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        // A folder of photos inside is named, not searched: the show is
+        // this folder's photos, in their order (credits/ has its own part).
+        if (entry.is_directory(error) && name.front() != '.' && name != "credits") {
+            out->skipped.push_back(name + "/: a folder, whose photos are shown only when --photos names it");
+            continue;
+        }
         if (!entry.is_regular_file(error)) {
             continue;
         }

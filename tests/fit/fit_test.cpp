@@ -250,6 +250,10 @@ TEST_F(FitTest, PhotosGoInTheOrderTheyWereTakenThenByName) {
     WriteFile(photos + "notes.txt", "not a photo");
     WriteFile(photos + "broken.jpg", "not a JPEG either");
     WriteFile(photos + ".DS_Store", "a system's own");
+    std::filesystem::create_directories(photos + "2022");
+    ASSERT_TRUE(WriteSolidPicture(photos + "2022/older.jpg", PhotoColour(8), 16, 16));
+    std::filesystem::create_directories(photos + "credits");
+    std::filesystem::create_directories(photos + ".thumbnails");
 
     PhotoFolder folder;
     std::string problem;
@@ -262,9 +266,10 @@ TEST_F(FitTest, PhotosGoInTheOrderTheyWereTakenThenByName) {
                                                "f.HEIC"}));
     EXPECT_EQ(folder.photos.front().taken, "2023:01:01 09:30:00");
     EXPECT_EQ(FileName(folder.logo), "Logo.png");
-    ASSERT_EQ(folder.skipped.size(), 2u) << ::testing::PrintToString(folder.skipped);
-    EXPECT_EQ(folder.skipped[0], "broken.jpg: not a JPEG, PNG, WebP, HEIC or AVIF picture");
-    EXPECT_EQ(folder.skipped[1], "notes.txt: not a photo by its name (.jpg, .jpeg, .png, .webp, .heic, .heif or .avif)");
+    ASSERT_EQ(folder.skipped.size(), 3u) << ::testing::PrintToString(folder.skipped);
+    EXPECT_EQ(folder.skipped[0], "2022/: a folder, whose photos are shown only when --photos names it");
+    EXPECT_EQ(folder.skipped[1], "broken.jpg: not a JPEG, PNG, WebP, HEIC or AVIF picture");
+    EXPECT_EQ(folder.skipped[2], "notes.txt: not a photo by its name (.jpg, .jpeg, .png, .webp, .heic, .heif or .avif)");
 
     PhotoFolder missing;
     EXPECT_FALSE(ReadPhotoFolder(dir + "/nowhere", &missing, &problem));
