@@ -1,7 +1,6 @@
 #include "music_pcm.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -97,11 +96,8 @@ size_t PcmSource::Read(int16_t* out, size_t frames) {
 }
 
 std::string NotAMusicFile(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        return "missing or unreadable";
-    }
-    return NotARegularFile(path);
+    const std::string kind = NotARegularFile(path);
+    return kind == "missing" ? "missing or unreadable" : kind;
 }
 
 double MeasureMusic(const std::string& path, std::string* problem) {
