@@ -239,7 +239,8 @@ show)
   # then played as show.toml from the working directory, in a 16:9 frame
   # full screen on a 1280x720 screen: the logo for a second, then the first
   # flip frame filling the frame, its caption below; then a phone's HEIC, turned
-  # upright (red above blue), and a WebP (red left of blue).
+  # upright (red above blue), and a WebP (red left of blue). The phone's photo
+  # has a name beyond ASCII, which the show's UTF-8 must reach the file by.
   screen 1280x720
   mkdir "$WORK/mine"
   cp "$MEDIA/qorlogo.jpg" "$WORK/mine/logo.jpg"
@@ -247,7 +248,7 @@ show)
   # frame's top and bottom, where the whole panorama would leave bands.
   ffmpeg -v error -f lavfi -i color=c=0xd03020:s=1600x300 -frames:v 1 "$WORK/mine/flip.png" ||
     fail "ffmpeg could not write a photo"
-  "$PHONE_PICTURE" heic "$WORK/mine/phone.heic" 6 && "$PHONE_PICTURE" webp "$WORK/mine/message.webp" ||
+  "$PHONE_PICTURE" heic "$WORK/mine/téléphone.heic" 6 && "$PHONE_PICTURE" webp "$WORK/mine/message.webp" ||
     fail "could not write the phone's pictures"
   printf 'music = "data/Fast.mp3"\n[logo]\nfreez = 1\n' >"$WORK/broken.toml"
   status=0
@@ -270,7 +271,7 @@ placement = "layer"
 fit = "fill"
 caption = "Été – بحر"
 [[main.photos]]
-picture = "mine/phone.heic"
+picture = "mine/téléphone.heic"
 from = 3
 to = 5
 placement = "layer"
