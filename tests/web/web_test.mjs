@@ -292,7 +292,7 @@ async function openShowSite(showText, files, hold = null, script = null) {
 test("a show file beside the page is played with the files it names, in its own shape", async () => {
     const show = `name = "Sommer \u00e0 la mer"
 aspect = "16:9"
-music = "music/song.mp3"
+music = "music/song 100%.mp3"
 font = "type/serif.ttf"
 [logo]
 picture = "art/logo.png"
@@ -302,7 +302,7 @@ background = "art/back.png"
 lyrics = ""
 end = 20
 [[main.photos]]
-picture = "holiday/one.png"
+picture = "holiday/one #1 \u00e9t\u00e9?.png"
 from = 2
 to = 4
 fit = "fill"
@@ -321,21 +321,22 @@ picture = "art/names.png"
 from = 20
 to = 25
 `;
-    // The second photo is held back: the start is offered without it, and it
-    // follows in time for its moment.
+    // Names with what a URL would take apart ("#", "?", "%", a space) and
+    // beyond ASCII are fetched as they stand. The second photo is held back:
+    // the start is offered without it, and it follows in time for its moment.
     const {page, close, held, release} = await openShowSite(show, {
-        "music/song.mp3": readFileSync(join(sampleMedia, "Fast.mp3")),
+        "music/song 100%.mp3": readFileSync(join(sampleMedia, "Fast.mp3")),
         "art/logo.png": solidPng([200, 40, 40]),
         "art/back.png": solidPng([90, 90, 90]),
         "art/names.png": solidPng([40, 40, 200]),
-        "holiday/one.png": solidPng([30, 200, 60]),
+        "holiday/one #1 \u00e9t\u00e9?.png": solidPng([30, 200, 60]),
         "holiday/two.png": solidPng([230, 200, 20]),
         "type/serif.ttf": readFileSync("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"),
     }, "holiday/two.png");
     try {
         await page.waitForFunction(() => window.presentation.state === "ready", {timeout: 60000});
         assert.deepEqual(await page.evaluate(() => window.presentation.problems), []);
-        assert.equal(await page.evaluate(() => window.presentation.music.path), "./music/song.mp3");
+        assert.equal(await page.evaluate(() => window.presentation.music.path), "./music/song 100%.mp3");
         assert.equal(await page.evaluate(() => window.presentation.font.path), "./type/serif.ttf");
         assert.ok(await page.evaluate(() => window.presentation.font.bytes.length > 100000), "the show's font fetched");
         assert.equal(await page.title(), "Sommer \u00e0 la mer", "the page titled by the show's name");

@@ -86,6 +86,12 @@ function pictureKind(head) {
     return "";
 }
 
+// A file the show names, fetched by its name as it stands: "#", "?", "%"
+// and spaces in a name are not a URL's parts.
+function fetchFile(path, options) {
+    return fetch(path.split("/").map(encodeURIComponent).join("/"), options);
+}
+
 // Every picture of the show has its entry from the start, so the program can
 // tell one still loading (and wait for it) from one that failed.
 function expectPicture(path) {
@@ -98,7 +104,7 @@ function expectPicture(path) {
 async function loadPicture(path) {
     const picture = page.pictures.get(path) || expectPicture(path);
     try {
-        const response = await fetch(path);
+        const response = await fetchFile(path);
         if (!response.ok) throw new Error("missing or unreadable");
         const blob = await response.blob();
         if (blob.size === 0) throw new Error("empty file");
@@ -133,7 +139,7 @@ async function loadInOrder(paths, parallel) {
 async function loadFont() {
     const font = page.font;
     try {
-        const response = await fetch(font.path);
+        const response = await fetchFile(font.path);
         if (!response.ok) throw new Error("missing or unreadable");
         font.bytes = new Uint8Array(await response.arrayBuffer());
     } catch (error) {
@@ -167,7 +173,7 @@ async function loadMusic() {
     }
     try {
         musicStage("fetching the music");
-        const response = await fetch(music.path);
+        const response = await fetchFile(music.path);
         if (!response.ok) throw new Error("missing or unreadable");
         const bytes = await response.arrayBuffer();
         musicStage(`decoding the music, ${(bytes.byteLength / 1e6).toFixed(1)} MB`);
