@@ -66,7 +66,9 @@ void CheckWords(CheckedShow* checked, std::vector<ShowProblem>* found) {
             const bool fallbackHasIt = std::find(fallbackLacks.begin(), fallbackLacks.end(), c) == fallbackLacks.end();
             checked->notes.push_back(FormatProblem(
                 checked->file, {value.place, NameOfCharacter(c) + " is not in " + (font.empty() ? "DejaVu Sans" : font) +
-                                                 (fallbackHasIt ? ": drawn with DejaVu Sans" : ": drawn as a box")}));
+                                                 (fallbackHasIt   ? ": drawn with DejaVu Sans"
+                                                  : font.empty() ? ": drawn as a box (a `font` that has it draws it)"
+                                                                 : ": drawn as a box")}));
         }
     }
 }

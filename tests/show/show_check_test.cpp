@@ -295,7 +295,7 @@ TEST_F(ShowCheckTest, TheFontIsCheckedAtItsPlaceAndMissingCharactersAreNoted) {
     const CheckedShow noted = Check(text);
     EXPECT_TRUE(noted.Messages().empty()) << noted.Messages().front();
     ASSERT_EQ(noted.notes.size(), 1u) << ::testing::PrintToString(noted.notes);
-    EXPECT_EQ(noted.notes[0], file + ":18:11: U+6D77 '\u6D77' is not in DejaVu Sans: drawn as a box");
+    EXPECT_EQ(noted.notes[0], file + ":18:11: U+6D77 '\u6D77' is not in DejaVu Sans: drawn as a box (a `font` that has it draws it)");
 }
 
 // A credits slide of words alone is a slide; one with neither is refused.
