@@ -63,6 +63,15 @@ std::string FormatSeconds(double seconds, int decimals, TimeRounding rounding) {
 }
 
 std::string FormatMusicTime(MusicTime time) {
-    // Microseconds bring back the very byte (one is 5.7 of them).
+    // The fewest decimals that bring back the very byte: "1:37.933" as the
+    // maker wrote it, not "1:37.932999". Microseconds always do (a byte is
+    // 5.7 of them).
+    for (int places = 0; places < 6; ++places) {
+        const std::string text = FormatSeconds(time.seconds(), places);
+        MusicTime back;
+        if (ParseMusicTime(text, &back) && back == time) {
+            return text;
+        }
+    }
     return FormatSeconds(time.seconds(), ExactDecimals);
 }

@@ -47,6 +47,13 @@ TEST(FormatMusicTime, WritesWhatReadsBackToTheSameByte) {
     EXPECT_EQ(FormatMusicTime(MusicTime::Bytes(3235176)), "0:18.34");
     EXPECT_EQ(FormatMusicTime(MusicTime::Seconds(83.5)), "1:23.5");
     EXPECT_EQ(FormatMusicTime(MusicTime::Seconds(60)), "1:00");
+    // A time written to the millisecond reads back as written, not as the
+    // microseconds of the byte it stands for (1:37.932999).
+    for (const char* written : {"1:37.933", "2:02.894", "0:05.758", "2:10.659"}) {
+        MusicTime time;
+        ASSERT_TRUE(ParseMusicTime(written, &time)) << written;
+        EXPECT_EQ(FormatMusicTime(time), written);
+    }
 }
 
 struct FormatCase {
