@@ -66,7 +66,8 @@ struct TurboJpeg {
 // The smallest size the decoder makes (1/8, 1/4, 3/8, 1/2 ... 7/8 of the
 // picture, or all of it) that still covers the area: the less it decodes,
 // the less memory it fills.
-tjscalingfactor ScaleFor(int width, int height, ScreenArea area) {
+tjscalingfactor ScaleFor(int width, int height, ScreenArea shown) {
+    const ScreenArea area = NeededSize(width, height, shown);
     int count = 0;
     const tjscalingfactor* factors = tjGetScalingFactors(&count);
     tjscalingfactor best{1, 1};

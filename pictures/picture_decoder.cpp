@@ -203,7 +203,7 @@ bool DecodeStored(std::string_view bytes, ScreenArea area, Pixels* picture, int*
     if (IsJpeg(bytes)) {
         // Turned pictures cover the area the other way round.
         *orientation = Orientation(bytes, false);
-        const ScreenArea stored = *orientation >= 5 ? ScreenArea{area.height, area.width} : area;
+        const ScreenArea stored = *orientation >= 5 ? ScreenArea{area.height, area.width, area.shape} : area;
         return DecodeJpeg(bytes, stored, picture, problem);
     }
     if (IsPng(bytes)) {

@@ -32,6 +32,11 @@ inline constexpr float PhotoLayerDistance = 1.5f;
 // Where a quad two units high just fills the 45-degree view's height: 1 / tan(22.5 degrees).
 inline constexpr float FrameFillingDistance = 2.4142136f;
 
+// How a picture meets its quad on screen, which sizes its decoding:
+// stretched over it (each side to its own), in its own shape covering it
+// (cropped), or in its own shape inside it.
+enum class PictureShape { Stretched, Covering, Inside };
+
 // A file the show draws, with the quad it is drawn on and the nearest it is
 // ever drawn at (which sizes its decoding).
 struct ShowPicture {
@@ -39,6 +44,9 @@ struct ShowPicture {
     DrawnBy scene;
     Quad quad;
     float distance;
+    PictureShape shape = PictureShape::Stretched;
+    // How much wider than its quad it may show: a photo filling a wide frame.
+    float across = 1.0f;
     // Its colours kept premultiplied by its alpha, to be blended; and a
     // blurred copy made for the backdrop behind it.
     bool blended = false;

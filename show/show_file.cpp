@@ -357,7 +357,14 @@ private:
         for (size_t i = 0; i < show.pictures.size(); ++i) {
             ShowPicture& picture = show.pictures[i];
             if (picture.file == use.file && picture.scene == use.scene) {
-                picture.distance = std::min(picture.distance, use.distance);
+                // Decoded for every use: at the nearest, as wide as the
+                // widest shows it, covering (enough for each) where they differ.
+                const float nearest = std::min(picture.distance, use.distance);
+                picture.across = std::max(picture.across * nearest / picture.distance, use.across * nearest / use.distance);
+                picture.distance = nearest;
+                if (picture.shape != use.shape) {
+                    picture.shape = PictureShape::Covering;
+                }
                 *out = static_cast<int>(i);
                 return;
             }

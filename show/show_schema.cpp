@@ -77,14 +77,22 @@ ShowPicture Lyrics(const Show&, size_t) {
 }
 ShowPicture Photo(const Show& show, size_t row) {
     const PhotoRow& photo = show.main.photos[row];
+    // Decoded for as large as its motion shows it.
+    const float enlarged = photo.motion == Motion::None ? 1.0f : 1.0f + photo.motionAmount;
     float distance = photo.placement == Placement::Layer ? PhotoLayerDistance : photo.distance;
+    float across = 1.0f;
     if (photo.fit == Fit::Fill) {
-        // Decoded as for a square slot that covers the frame's height, as
-        // far as its motion enlarges it.
-        const float enlarged = photo.motion == Motion::None ? 1.0f : 1.0f + photo.motionAmount;
-        distance = std::min(distance, FrameFillingDistance / enlarged);
+        // The frame, whatever the row's distance: a square slot that covers
+        // its height, as wide as the frame is, so that a wide frame's photo
+        // is as sharp across as down.
+        distance = FrameFillingDistance;
+        across = std::max(1.0f, UnboundFrameAspect(show));
     }
-    ShowPicture use{"", DrawnBy::PhotoSchedule, UnitQuad, distance};
+    ShowPicture use{"", DrawnBy::PhotoSchedule, UnitQuad, distance / enlarged};
+    use.across = across;
+    use.shape = photo.fit == Fit::Stretch   ? PictureShape::Stretched
+                : photo.fit == Fit::Contain ? PictureShape::Inside
+                                            : PictureShape::Covering;
     use.blended = photo.transparency == Transparency::Blend;
     use.backdrop = show.main.backdrop == Backdrop::Blur && show.main.background == NoPicture;
     return use;

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pictures/png_encoder.h"
@@ -56,17 +58,27 @@ protected:
                                           "from = 15\nto = 16\n");
     }
 
-    // The 160 x 120 still at `at` seconds, rows from the top down.
-    std::vector<uint8_t> Still(const std::string& at) {
-        const std::string command = "cd '" + dir + "' && env -u DISPLAY '" CAPTURE_PROGRAM
-                                    "' --show show.toml --size 160x120 --at " + at +
+    // The still at `at` seconds of `size` ("" for the show's own), RGB rows
+    // from the top down; empty when there is none.
+    std::vector<uint8_t> StillOfSize(const std::string& at, const std::string& size, int* width, int* height) {
+        const std::string command = "cd '" + dir + "' && env -u DISPLAY '" CAPTURE_PROGRAM "' --show show.toml" +
+                                    (size.empty() ? "" : " --size " + size) + " --at " + at +
                                     " --overwrite still.png >/dev/null 2>capture.err";
         const int raw = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(dir + "/capture.err");
         std::vector<uint8_t> rgb;
+        if (!ReadPng(dir + "/still.png", &rgb, width, height)) {
+            rgb.clear();
+        }
+        return rgb;
+    }
+
+    // The 160 x 120 still at `at` seconds.
+    std::vector<uint8_t> Still(const std::string& at) {
         int width = 0;
         int height = 0;
-        if (!ReadPng(dir + "/still.png", &rgb, &width, &height) || width != 160 || height != 120) {
+        std::vector<uint8_t> rgb = StillOfSize(at, "160x120", &width, &height);
+        if (width != 160 || height != 120) {
             ADD_FAILURE() << "no still at " << at;
             rgb.assign(160 * 120 * 3, 0);
         }
@@ -211,6 +223,45 @@ TEST_F(PhotoLooksTest, APartlyTransparentPhotoIsBlendedOverWhatLiesBehind) {
     }
 }
 
+// A 16:9 photo of stripes filling a 16:9 frame at four times the size it
+// is shown at: upright stripes on its left half (detail across), lying ones
+// on its right (detail down), each 8 pixels wide and so 2 in the 320 x 180
+// still. Decoded for a square slot of the frame's height, the upright ones
+// blurred to grey; both must keep their black and white.
+TEST_F(PhotoLooksTest, AFillingPhotoIsAsSharpAcrossAsDownInAWideFrame) {
+    std::vector<Rgba> stripes(1280 * 720);
+    for (int y = 0; y < 720; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            const bool white = ((x < 640 ? x : y) / 8) % 2 == 0;
+            stripes[static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)] =
+                white ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
+        }
+    }
+    WritePng("stripes.png", stripes, 1280, 720);
+    Show(Row("stripes.png", 5, 15, "fit = \"fill\"\n"));
+    WriteFile(dir + "/show.toml", "aspect = \"16:9\"\n" + ReadFile(dir + "/show.toml"));
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> rgb = StillOfSize("10", "320x180", &width, &height);
+    ASSERT_EQ(width, 320);
+    ASSERT_EQ(height, 180);
+    // The darkest and lightest of a run of pixels, across or down.
+    const auto range = [&](int x, int y, int dx, int dy) {
+        int lo = 255, hi = 0;
+        for (int i = 0; i < 16; ++i) {
+            const int g = rgb[(static_cast<size_t>(y + i * dy) * 320 + static_cast<size_t>(x + i * dx)) * 3 + 1];
+            lo = std::min(lo, g);
+            hi = std::max(hi, g);
+        }
+        return std::pair{lo, hi};
+    };
+    for (const auto& [name, x, y, dx, dy] : {std::tuple{"across", 60, 90, 1, 0}, {"down", 240, 82, 0, 1}}) {
+        const auto [lo, hi] = range(x, y, dx, dy);
+        EXPECT_LT(lo, 40) << name;
+        EXPECT_GT(hi, 215) << name;
+    }
+}
+
 // The frame takes the show's shape: a wide show's default capture is a wide
 // picture the photo fills to its corners; a show without a shape keeps the
 // 4:3 frame between bars, and a tall one stands between bars in a wide one.
@@ -231,15 +282,9 @@ TEST_F(PhotoLooksTest, TheCapturesFrameTakesTheShowsShape) {
         const std::string shape = *c.aspect ? std::string("aspect = \"") + c.aspect + "\"\n" : "";
         Show(Row("red.jpg", 5, 15, "fit = \"fill\"\n"));
         WriteFile(dir + "/show.toml", shape + ReadFile(dir + "/show.toml"));
-        const std::string size = *c.size ? std::string(" --size ") + c.size : "";
-        const std::string command = "cd '" + dir + "' && env -u DISPLAY '" CAPTURE_PROGRAM "' --show show.toml" +
-                                    size + " --at 10 --overwrite still.png >/dev/null 2>capture.err";
-        const int raw = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(dir + "/capture.err");
-        std::vector<uint8_t> rgb;
         int width = 0;
         int height = 0;
-        ASSERT_TRUE(ReadPng(dir + "/still.png", &rgb, &width, &height));
+        const std::vector<uint8_t> rgb = StillOfSize("10", c.size, &width, &height);
         ASSERT_EQ(width, c.width);
         ASSERT_EQ(height, c.height);
         const auto at = [&](int x, int y) {

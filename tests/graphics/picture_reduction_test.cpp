@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/picture_area.h"
 #include "pictures/picture_decoder.h"
 #include "pictures/png_encoder.h"
 #include "tests/support/mp3_fixture.h"
@@ -74,7 +75,34 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, PictureReductionTest,
     ::testing::Values(ReductionCase{"opaque", 3000, 2000, false, {700, 500}},
                       ReductionCase{"transparent_odd_width", 3001, 1999, true, {700, 500}},
-                      ReductionCase{"tall_area", 2400, 1800, true, {300, 900}}),
+                      ReductionCase{"tall_area", 2400, 1800, true, {300, 900}},
+                      ReductionCase{"covering_in_its_shape", 3000, 2000, false, {700, 200, PictureShape::Covering}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct NeededCase {
+    int width, height;
+    ScreenArea area;
+    int neededWidth, neededHeight;
+};
+
+// Stretched, each side goes to the area's; in its own shape, one factor for
+// both: as small as still covers the area, or as large as fits inside it.
+TEST(NeededSize, EachSideToTheAreaWhenStretchedElseTheShapeKept) {
+    const NeededCase cases[] = {
+        {4000, 3000, {828, 828}, 828, 828},
+        {4000, 3000, {1472, 828, PictureShape::Covering}, 1472, 1104},
+        {3000, 4000, {1472, 828, PictureShape::Covering}, 1472, 1963},
+        {4000, 3000, {1472, 828, PictureShape::Inside}, 1104, 828},
+        {16000, 1600, {720, 720, PictureShape::Inside}, 720, 72},
+        {16000, 1600, {720, 720, PictureShape::Covering}, 7200, 720},
+        {640, 480, {1472, 828, PictureShape::Covering}, 640, 480},  // never enlarged
+        {500, 300, {1000, 100}, 500, 100},
+    };
+    for (const NeededCase& c : cases) {
+        const ScreenArea needed = NeededSize(c.width, c.height, c.area);
+        EXPECT_EQ(needed.width, c.neededWidth) << c.width << " x " << c.height;
+        EXPECT_EQ(needed.height, c.neededHeight) << c.width << " x " << c.height;
+    }
+}
 
 }  // namespace
