@@ -111,7 +111,7 @@ Fit MadeFit(float photoAspect, float frameAspect) {
     }
     // The share of the photo a fill keeps; a hair under 3/4 for rounding.
     const float kept = std::min(photoAspect, frameAspect) / std::max(photoAspect, frameAspect);
-    return kept >= 0.749f ? Fit::Fill : Fit::Contain;
+    return kept >= 0.749f ? Fit::Fill : Fit::Whole;
 }
 
 std::string BeatComment(const BeatGrid& grid, size_t index) {

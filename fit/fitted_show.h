@@ -42,9 +42,9 @@ FittedShow FitShow(const BeatGrid& grid, double musicSeconds, const FitRequest& 
 
 // How a made show fits a photo of `photoAspect` (width over height; 0 when
 // unknown) into a frame of `frameAspect`: filling it where that crops at
-// most a quarter of the photo (a 4:3 photo in a 16:9 frame), else whole over
-// its blurred copy (a square, a portrait or a panorama would lose heads or
-// ends of the view).
+// most a quarter of the photo (a 4:3 photo in a 16:9 frame), else whole and
+// as large as the frame holds it, over its blurred copy (a square, a
+// portrait or a panorama would lose heads or ends of the view).
 Fit MadeFit(float photoAspect, float frameAspect);
 
 // "beat 64, bar 17", as a moment's comment says it.

@@ -29,7 +29,7 @@ void DrawOwnRow(const PhotoRow& row, float s) {
 
 // A row drawn as it always was: still, cut in and out, its alpha tested.
 bool DrawnPlainly(const PhotoRow& row) {
-    return row.fit != Fit::Fill && row.motion == Motion::None && row.transparency == Transparency::Test;
+    return !FitsTheFrame(row.fit) && row.motion == Motion::None && row.transparency == Transparency::Test;
 }
 
 float RowDistance(const PhotoRow& row) {
@@ -57,14 +57,14 @@ void DrawLooked(const PhotoRow& row, float s, const Look& look) {
     if (row.alphaReference != NoAlphaReference) {
         glAlphaFunc(GL_GREATER, row.alphaReference);
     }
-    if (row.fit == Fit::Fill || row.placement == Placement::Layer) {
+    if (FitsTheFrame(row.fit) || row.placement == Placement::Layer) {
         glTranslatef(0.0f, 0.0f, -distance);
     } else {
         const float swing = Swing(row, s);
         glTranslatef(swing * row.x, swing * row.y, -distance);
     }
     const Quad frame = FrameAt(distance, ViewAspect());
-    const Quad& slot = row.fit == Fit::Fill ? frame : CurrentShow().pictures[static_cast<size_t>(row.picture)].quad;
+    const Quad& slot = FitsTheFrame(row.fit) ? frame : CurrentShow().pictures[static_cast<size_t>(row.picture)].quad;
     PlacedPicture shown = FitPicture(slot, PictureAspect(row.picture), row.fit);
     shown.quad = Looked(shown.quad, look, frame.Width());
 

@@ -60,9 +60,15 @@ enum class Placement {
 };
 
 // How a photo meets its square slot: stretched over it, cropped to fill it
-// from its centre, or whole between bands of what lies behind; or cropped
-// from its centre to cover the whole frame, whatever its distance.
-enum class Fit { Stretch, Crop, Contain, Fill };
+// from its centre, or whole between bands of what lies behind; or, whatever
+// its distance, cropped from its centre to cover the whole frame, or whole
+// and as large as the frame holds it.
+enum class Fit { Stretch, Crop, Contain, Fill, Whole };
+
+// Whether a row's photo is fitted to the frame rather than to its slot.
+inline bool FitsTheFrame(Fit fit) {
+    return fit == Fit::Fill || fit == Fit::Whole;
+}
 
 // How a photo moves while it shows: still, growing, shrinking, or gliding
 // across (enlarged by the same amount, so that a filling photo never shows

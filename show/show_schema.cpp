@@ -81,7 +81,7 @@ ShowPicture Photo(const Show& show, size_t row) {
     const float enlarged = photo.motion == Motion::None ? 1.0f : 1.0f + photo.motionAmount;
     float distance = photo.placement == Placement::Layer ? PhotoLayerDistance : photo.distance;
     float across = 1.0f;
-    if (photo.fit == Fit::Fill) {
+    if (FitsTheFrame(photo.fit)) {
         // The frame, whatever the row's distance: a square slot that covers
         // its height, as wide as the frame is, so that a wide frame's photo
         // is as sharp across as down.
@@ -91,7 +91,7 @@ ShowPicture Photo(const Show& show, size_t row) {
     ShowPicture use{"", DrawnBy::PhotoSchedule, UnitQuad, distance / enlarged};
     use.across = across;
     use.shape = photo.fit == Fit::Stretch   ? PictureShape::Stretched
-                : photo.fit == Fit::Contain ? PictureShape::Inside
+                : photo.fit == Fit::Contain || photo.fit == Fit::Whole ? PictureShape::Inside
                                             : PictureShape::Covering;
     use.blended = photo.transparency == Transparency::Blend;
     use.backdrop = show.main.backdrop == Backdrop::Blur && show.main.background == NoPicture;
@@ -235,8 +235,8 @@ std::vector<ShowKey> MakeSchema() {
     ShowKey& fit = add(Key(T::Photos, "fit", KeyType::Choice, "`\"contain\"`",
                            "`\"stretch\"` over the square slot, `\"crop\"` to fill it from the centre, "
                            "`\"contain\"` whole with what lies behind showing beside it, `\"fill\"` covering the "
-                           "whole frame, cropped from the centre"));
-    Choices<&PhotoRow::fit>(fit, {"stretch", "crop", "contain", "fill"});
+                           "whole frame, cropped from the centre, `\"whole\"` as large as the frame holds it whole"));
+    Choices<&PhotoRow::fit>(fit, {"stretch", "crop", "contain", "fill", "whole"});
     ShowKey& motion = add(Key(T::Photos, "motion", KeyType::Choice, "`\"none\"`",
                               "`\"none\"`, `\"zoom-in\"`, `\"zoom-out\"`, `\"pan-left\"`, `\"pan-right\"`, "
                               "`\"pan-up\"` or `\"pan-down\"`: a smooth move from `from` to `to`"));

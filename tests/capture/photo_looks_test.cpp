@@ -262,6 +262,28 @@ TEST_F(PhotoLooksTest, AFillingPhotoIsAsSharpAcrossAsDownInAWideFrame) {
     }
 }
 
+// A 2:1 photo whole in a 16:9 frame, far away: as large as the frame holds
+// it, from edge to edge across, with bands of black above and below.
+TEST_F(PhotoLooksTest, AWholePhotoIsAsLargeAsTheFrameHoldsItAtAnyDistance) {
+    Show(Row("red.jpg", 5, 15, "fit = \"whole\"\ndistance = 20\n"));
+    WriteFile(dir + "/show.toml", "aspect = \"16:9\"\n" + ReadFile(dir + "/show.toml"));
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> rgb = StillOfSize("10", "320x180", &width, &height);
+    ASSERT_EQ(width, 320);
+    ASSERT_EQ(height, 180);
+    const auto at = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * 320 + static_cast<size_t>(x)) * 3;
+        return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+    };
+    for (const auto& [x, y] : {std::pair{2, 90}, {317, 90}, {160, 14}, {160, 165}}) {
+        EXPECT_LE(ColourDistance(at(x, y), Red), 12) << x << "," << y << ": " << at(x, y);
+    }
+    for (const auto& [x, y] : {std::pair{160, 4}, {160, 175}}) {
+        EXPECT_LE(ColourDistance(at(x, y), Black), 12) << x << "," << y << ": " << at(x, y);
+    }
+}
+
 // The frame takes the show's shape: a wide show's default capture is a wide
 // picture the photo fills to its corners; a show without a shape keeps the
 // 4:3 frame between bars, and a tall one stands between bars in a wide one.

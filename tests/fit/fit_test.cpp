@@ -689,10 +689,10 @@ struct MadeFitCase {
 TEST(MadeFitTest, FillsWhereAtMostAQuarterIsCroppedElseShowsThePhotoWhole) {
     const MadeFitCase cases[] = {
         {16.0f / 9.0f, 16.0f / 9.0f, Fit::Fill},  {3.0f / 2.0f, 16.0f / 9.0f, Fit::Fill},
-        {4.0f / 3.0f, 16.0f / 9.0f, Fit::Fill},   {5.0f / 4.0f, 16.0f / 9.0f, Fit::Contain},
-        {1.0f, 16.0f / 9.0f, Fit::Contain},       {3.0f / 4.0f, 16.0f / 9.0f, Fit::Contain},
-        {3.0f, 16.0f / 9.0f, Fit::Contain},       {1.0f, 4.0f / 3.0f, Fit::Fill},
-        {16.0f / 9.0f, 4.0f / 3.0f, Fit::Fill},   {3.0f / 4.0f, 4.0f / 3.0f, Fit::Contain},
+        {4.0f / 3.0f, 16.0f / 9.0f, Fit::Fill},   {5.0f / 4.0f, 16.0f / 9.0f, Fit::Whole},
+        {1.0f, 16.0f / 9.0f, Fit::Whole},       {3.0f / 4.0f, 16.0f / 9.0f, Fit::Whole},
+        {3.0f, 16.0f / 9.0f, Fit::Whole},       {1.0f, 4.0f / 3.0f, Fit::Fill},
+        {16.0f / 9.0f, 4.0f / 3.0f, Fit::Fill},   {3.0f / 4.0f, 4.0f / 3.0f, Fit::Whole},
         {9.0f / 16.0f, 9.0f / 16.0f, Fit::Fill},  {0.0f, 16.0f / 9.0f, Fit::Fill},  // shape unknown
     };
     for (const MadeFitCase& c : cases) {
@@ -715,8 +715,8 @@ TEST_F(FitTest, ASquareOrTallPhotoStandsWholeInAWideFrameAndTheFrameShapeDecides
         }
         return found;
     };
-    EXPECT_EQ(fits(""), (std::vector<::Fit>{::Fit::Fill, ::Fit::Contain, ::Fit::Contain}));
-    EXPECT_EQ(fits(" --aspect 4:3"), (std::vector<::Fit>{::Fit::Fill, ::Fit::Fill, ::Fit::Contain}));
+    EXPECT_EQ(fits(""), (std::vector<::Fit>{::Fit::Fill, ::Fit::Whole, ::Fit::Whole}));
+    EXPECT_EQ(fits(" --aspect 4:3"), (std::vector<::Fit>{::Fit::Fill, ::Fit::Fill, ::Fit::Whole}));
 }
 
 struct ArgumentCase {

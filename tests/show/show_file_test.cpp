@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "2:7: `end` must be a time of the music: seconds (83.5 or \"83.5\") or minutes:seconds "
                    "(\"1:23.5\"), not a number outside 0 to 24 hours"},
         BrokenCase{"bad_choice", "[[main.photos]]\npicture = \"a.jpg\"\nfrom = 20\nto = 30\nfit = \"cover\"\n",
-                   "5:7: `fit` must be \"stretch\", \"crop\", \"contain\" or \"fill\", not \"cover\""},
+                   "5:7: `fit` must be \"stretch\", \"crop\", \"contain\", \"fill\" or \"whole\", not \"cover\""},
         BrokenCase{"bad_motion", "[[main.photos]]\npicture = \"a.jpg\"\nfrom = 20\nto = 30\nmotion = \"zoom_in\"\n",
                    "5:10: `motion` must be \"none\", \"zoom-in\", \"zoom-out\", \"pan-left\", \"pan-right\", "
                    "\"pan-up\" or \"pan-down\", not \"zoom_in\""},
