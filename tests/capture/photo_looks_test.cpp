@@ -73,20 +73,32 @@ protected:
         return rgb;
     }
 
-    // The 160 x 120 still at `at` seconds.
-    std::vector<uint8_t> Still(const std::string& at) {
-        int width = 0;
-        int height = 0;
-        std::vector<uint8_t> rgb = StillOfSize(at, "160x120", &width, &height);
-        if (width != 160 || height != 120) {
-            ADD_FAILURE() << "no still at " << at;
-            rgb.assign(160 * 120 * 3, 0);
+    // The still at `at` seconds of that size, black where there is none.
+    std::vector<uint8_t> StillSized(const std::string& at, int width, int height) {
+        int madeWidth = 0;
+        int madeHeight = 0;
+        std::vector<uint8_t> rgb =
+            StillOfSize(at, std::to_string(width) + "x" + std::to_string(height), &madeWidth, &madeHeight);
+        if (madeWidth != width || madeHeight != height) {
+            ADD_FAILURE() << "no " << width << " x " << height << " still at " << at;
+            rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
         }
         return rgb;
     }
 
-    static Rgb At(const std::vector<uint8_t>& rgb, int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * 160 + static_cast<size_t>(x)) * 3;
+    // The 160 x 120 still at `at` seconds.
+    std::vector<uint8_t> Still(const std::string& at) { return StillSized(at, 160, 120); }
+
+    // The show made 16:9, and its 320 x 180 still at `at` seconds.
+    std::vector<uint8_t> WideStill(const std::string& at) {
+        WriteFile(dir + "/show.toml", "aspect = \"16:9\"\n" + ReadFile(dir + "/show.toml"));
+        return StillSized(at, 320, 180);
+    }
+
+    static Rgb WideAt(const std::vector<uint8_t>& rgb, int x, int y) { return At(rgb, x, y, 320); }
+
+    static Rgb At(const std::vector<uint8_t>& rgb, int x, int y, int width = 160) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
         return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
     }
 
@@ -239,17 +251,12 @@ TEST_F(PhotoLooksTest, AFillingPhotoIsAsSharpAcrossAsDownInAWideFrame) {
     }
     WritePng("stripes.png", stripes, 1280, 720);
     Show(Row("stripes.png", 5, 15, "fit = \"fill\"\n"));
-    WriteFile(dir + "/show.toml", "aspect = \"16:9\"\n" + ReadFile(dir + "/show.toml"));
-    int width = 0;
-    int height = 0;
-    const std::vector<uint8_t> rgb = StillOfSize("10", "320x180", &width, &height);
-    ASSERT_EQ(width, 320);
-    ASSERT_EQ(height, 180);
+    const std::vector<uint8_t> rgb = WideStill("10");
     // The darkest and lightest of a run of pixels, across or down.
     const auto range = [&](int x, int y, int dx, int dy) {
         int lo = 255, hi = 0;
         for (int i = 0; i < 16; ++i) {
-            const int g = rgb[(static_cast<size_t>(y + i * dy) * 320 + static_cast<size_t>(x + i * dx)) * 3 + 1];
+            const int g = WideAt(rgb, x + i * dx, y + i * dy).g;
             lo = std::min(lo, g);
             hi = std::max(hi, g);
         }
@@ -266,21 +273,10 @@ TEST_F(PhotoLooksTest, AFillingPhotoIsAsSharpAcrossAsDownInAWideFrame) {
 // it, from edge to edge across, with bands of black above and below.
 TEST_F(PhotoLooksTest, AWholePhotoIsAsLargeAsTheFrameHoldsItAtAnyDistance) {
     Show(Row("red.jpg", 5, 15, "fit = \"whole\"\ndistance = 20\n"));
-    WriteFile(dir + "/show.toml", "aspect = \"16:9\"\n" + ReadFile(dir + "/show.toml"));
-    int width = 0;
-    int height = 0;
-    const std::vector<uint8_t> rgb = StillOfSize("10", "320x180", &width, &height);
-    ASSERT_EQ(width, 320);
-    ASSERT_EQ(height, 180);
-    const auto at = [&](int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * 320 + static_cast<size_t>(x)) * 3;
-        return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
-    };
-    for (const auto& [x, y] : {std::pair{2, 90}, {317, 90}, {160, 14}, {160, 165}}) {
-        EXPECT_LE(ColourDistance(at(x, y), Red), 12) << x << "," << y << ": " << at(x, y);
-    }
-    for (const auto& [x, y] : {std::pair{160, 4}, {160, 175}}) {
-        EXPECT_LE(ColourDistance(at(x, y), Black), 12) << x << "," << y << ": " << at(x, y);
+    const std::vector<uint8_t> rgb = WideStill("10");
+    for (const auto& [x, y, colour] : {std::tuple{2, 90, Red}, {317, 90, Red}, {160, 14, Red}, {160, 165, Red},
+                                       {160, 4, Black}, {160, 175, Black}}) {
+        EXPECT_LE(ColourDistance(WideAt(rgb, x, y), colour), 12) << x << "," << y << ": " << WideAt(rgb, x, y);
     }
 }
 
