@@ -128,34 +128,40 @@ std::map<long, long> Spread(const ShowReading& reading, const BeatGrid& grid, do
     const long bar = grid.meterClear ? grid.beatsPerBar : 0;
     const bool onBars = bar > 0 && logoEnd % bar == 0 && (target - logoEnd) / bar > 0 &&
                         std::all_of(named.begin(), named.end(), [&](long n) { return n <= logoEnd || n % bar == 0; });
-    for (const long unit : onBars ? std::vector<long>{bar, 1} : std::vector<long>{1}) {
+    // Each beat after the logo's end at its share of the way, in whole
+    // units of `unit` beats; empty, with the two beats named, where two
+    // would fall together.
+    long clashFrom = 0, clashTo = 0;
+    const auto spreadIn = [&](long unit) {
         const long units = (target - logoEnd) / unit;
+        std::map<long, long> placed;
         long before = logoEnd;
-        bool together = false;
-        spread.clear();
         for (const long n : named) {
             if (n <= logoEnd) {
                 continue;
             }
-            spread[n] = logoEnd + unit * std::lround(static_cast<double>(n - logoEnd) * static_cast<double>(units) /
+            placed[n] = logoEnd + unit * std::lround(static_cast<double>(n - logoEnd) * static_cast<double>(units) /
                                                      static_cast<double>(last - logoEnd));
-            if (spread[n] <= (before == logoEnd ? logoEnd : spread.at(before))) {
-                together = true;
-                if (unit == 1) {
-                    result->problems.push_back("the new music has too few beats for the show's moments: beats " +
-                                               std::to_string(before) + " and " + std::to_string(n) +
-                                               " would fall together");
-                    return {};
-                }
-                break;
+            if (placed[n] <= (before == logoEnd ? logoEnd : placed.at(before))) {
+                clashFrom = before;
+                clashTo = n;
+                return std::map<long, long>{};
             }
             before = n;
         }
-        if (!together) {
-            break;
-        }
+        return placed;
+    };
+    spread = onBars ? spreadIn(bar) : std::map<long, long>{};
+    if (spread.empty()) {
+        spread = spreadIn(1);
     }
-    target = spread.empty() ? target : spread.rbegin()->second;
+    if (spread.empty()) {
+        result->problems.push_back("the new music has too few beats for the show's moments: beats " +
+                                   std::to_string(clashFrom) + " and " + std::to_string(clashTo) +
+                                   " would fall together");
+        return {};
+    }
+    target = spread.rbegin()->second;
     result->spread = "the photos' beats " + std::to_string(logoEnd) + " to " + std::to_string(last) +
                      " spread over beats " + std::to_string(logoEnd) + " to " + std::to_string(target) +
                      (missing ? ", so that they fit the shorter music" : ", so that they fill the longer music");
@@ -172,22 +178,22 @@ long OpeningShift(const ShowReading& reading, const BeatGrid& grid, long logoEnd
     }
     // A beat found a hair before the mark is on it, as the fit takes it.
     const double wanted = std::min(LogoSeconds, reading.show.logo.end.seconds()) - 0.02;
-    const int bar = grid.meterClear ? grid.beatsPerBar : 4;
-    long shift = 0;
-    for (long index = grid.IndexOf(static_cast<int>(logoEnd)); index >= 0 && grid.beats[static_cast<size_t>(index)] < wanted;
-         index = grid.IndexOf(static_cast<int>(logoEnd + shift))) {
-        shift += bar;
+    const long bar = grid.meterClear ? grid.beatsPerBar : 4;
+    const long first = grid.IndexOf(static_cast<int>(logoEnd));
+    const long beats = static_cast<long>(grid.beats.size());
+    long moved = first;
+    while (moved >= 0 && moved < beats && grid.beats[static_cast<size_t>(moved)] < wanted) {
+        moved += bar;
     }
-    if (shift > 0 && grid.IndexOf(static_cast<int>(logoEnd + shift)) >= 0) {
-        const long bars = shift / bar;
-        result->opening = "the logo's end, beat " + std::to_string(logoEnd) + ", comes at " +
-                          ClockTime(grid.beats[static_cast<size_t>(grid.IndexOf(static_cast<int>(logoEnd)))]) +
-                          " in the new music: every beat named moves " + std::to_string(bars) +
-                          (bars == 1 ? " bar" : " bars") + " later, so that the opening lasts until " +
-                          ClockTime(grid.beats[static_cast<size_t>(grid.IndexOf(static_cast<int>(logoEnd + shift)))]);
-        return shift;
+    if (moved == first || moved >= beats) {
+        return 0;
     }
-    return 0;
+    const long bars = (moved - first) / bar;
+    result->opening = "the logo's end, beat " + std::to_string(logoEnd) + ", comes at " +
+                      ClockTime(grid.beats[static_cast<size_t>(first)]) + " in the new music: every beat named moves " +
+                      std::to_string(bars) + (bars == 1 ? " bar" : " bars") +
+                      " later, so that the opening lasts until " + ClockTime(grid.beats[static_cast<size_t>(moved)]);
+    return moved - first;
 }
 
 }  // namespace
