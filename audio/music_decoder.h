@@ -23,7 +23,11 @@ public:
 };
 
 // Recognises the file by its contents: MP3 through libmpg123, WAV, AIFF,
-// FLAC, Ogg Vorbis and Opus through libsndfile. With prescan an MP3 is
+// FLAC, Ogg Vorbis and Opus through libsndfile, M4A (AAC, Apple Lossless)
+// through FFmpeg's libraries. With prescan an MP3 is
 // scanned whole first, so that its length and seeking are exact. Null when
 // the file holds no audio either can decode.
 std::unique_ptr<MusicDecoder> OpenMusicDecoder(const std::string& path, bool prescan);
+
+// Whether the file opens as an MPEG-4 one (M4A, MP4), whose tags FFmpeg reads.
+bool IsMpeg4File(const std::string& path);

@@ -100,6 +100,10 @@ std::string NotAMusicFile(const std::string& path) {
     return kind == "missing" ? "missing or unreadable" : kind;
 }
 
+std::string UnknownMusic() {
+    return std::string("not music this program can play (") + MusicFileKinds + ")";
+}
+
 double MeasureMusic(const std::string& path, std::string* problem) {
     *problem = NotAMusicFile(path);
     if (!problem->empty()) {
@@ -111,7 +115,7 @@ double MeasureMusic(const std::string& path, std::string* problem) {
         const std::unique_ptr<MusicDecoder> decoder = OpenMusicDecoder(path, false);
         *problem = decoder ? "sampled at " + std::to_string(decoder->Rate()) +
                                  " Hz, outside the 4 to 384 kHz this program plays"
-                           : "not music this program can play (MP3, Ogg Vorbis, Opus, FLAC, WAV or AIFF)";
+                           : UnknownMusic();
         return -1.0;
     }
     if (source.LengthFrames() <= 0) {

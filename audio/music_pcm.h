@@ -16,6 +16,9 @@ struct _SDL_AudioStream;
 // a few words ("missing or unreadable", "a folder, not a file", ...).
 std::string NotAMusicFile(const std::string& path);
 
+// What is said of a file no decoder takes: the kinds that do play.
+std::string UnknownMusic();
+
 // The music's length in seconds, as the player would play it; -1 with
 // `problem` set (what is wrong, in a few words) when it cannot be played.
 double MeasureMusic(const std::string& path, std::string* problem);

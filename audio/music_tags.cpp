@@ -1,8 +1,11 @@
 // What a music file's own tags say: ID3 for MP3 (through libmpg123), the
-// Vorbis comments, FLAC and RIFF tags that libsndfile reads for the rest.
+// Vorbis comments, FLAC and RIFF tags that libsndfile reads, and MPEG-4's
+// (through libavformat).
 #include <mpg123.h>
 #include <sndfile.h>
 
+#include "audio/av_decoder.h"
+#include "audio/music_decoder.h"
 #include "audio/music_pcm.h"
 #include "base/file_kind.h"
 
@@ -64,6 +67,11 @@ MusicTags ReadMusicTags(const std::string& path) {
         tags.title = title ? title : "";
         tags.artist = artist ? artist : "";
         sf_close(file);
+        return tags;
+    }
+    if (IsMpeg4File(path)) {
+        MusicTags tags;
+        ReadMpeg4Tags(path, &tags.title, &tags.artist);
         return tags;
     }
     return Id3Tags(path);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+const char* const MusicFileKinds = "MP3, Ogg Vorbis, Opus, FLAC, WAV, AIFF or M4A (AAC or Apple Lossless)";
+
 std::string NotARegularFile(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {

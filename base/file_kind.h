@@ -17,3 +17,6 @@ std::vector<std::filesystem::path> FilePlaces(const std::string& path);
 
 // Whether `a` and `b` name one file, existing (a hard link too) or not yet.
 bool SameFile(const std::string& a, const std::string& b);
+
+// The kinds of music file the program plays, as a maker is told them.
+extern const char* const MusicFileKinds;

@@ -135,7 +135,7 @@ bool ReadMusicMono(const std::string& path, std::vector<float>* samples, std::st
     }
     PcmSource source;
     if (!source.Open(path, true)) {
-        *problem = "not music this program can play (MP3, Ogg Vorbis, Opus, FLAC, WAV or AIFF)";
+        *problem = UnknownMusic();
         return false;
     }
     samples->clear();

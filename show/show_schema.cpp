@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/file_kind.h"
 #include "show/frame_shape.h"
 
 namespace {
@@ -145,8 +146,8 @@ std::vector<ShowKey> MakeSchema() {
     add(Key(T::Top, "name", KeyType::Text, "`\"KX 2007 Zandrel - Dwip This\"`",
             "the show's name: the title of its window, of its web page and of a video made of it"))
         .text = At<&Show::name>;
-    add(Key(T::Top, "music", KeyType::File, "`\"data/Fast.mp3\"`",
-            "the music: MP3, Ogg Vorbis, Opus, FLAC, WAV or AIFF"))
+    static const std::string music = std::string("the music: ") + MusicFileKinds;
+    add(Key(T::Top, "music", KeyType::File, "`\"data/Fast.mp3\"`", music.c_str()))
         .text = At<&Show::music>;
     ShowKey& font = add(Key(T::Top, "font", KeyType::File, "`\"\"`",
                             "the font the words are drawn with (TrueType or OpenType); `\"\"` for DejaVu Sans"));

@@ -13,7 +13,7 @@ BUILD=(build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libepoxy-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libturbojpeg0-dev libspng-dev libexif-dev libwebp-dev libheif-dev libtomlplusplus-dev libfreetype-dev libharfbuzz-dev
   libmpg123-dev libsndfile1-dev libkissfft-dev libmp3lame-dev libpulse-dev
-  libavformat-dev libavcodec-dev libswscale-dev libaubio-dev)
+  libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libaubio-dev)
 # Each purpose: the build's packages and its own.
 declare -A OWN=(
   [build]=""

@@ -33,7 +33,7 @@ done
 CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/dwip-this-windows
 SOURCES_CACHE=$CACHE
 # Raise when a library's recipe below changes.
-RECIPES=2
+RECIPES=3
 KEY=$(printf '%s\n' "${pins[@]}" "$RECIPES" | sha256sum | cut -c1-12)
 PREFIX=$CACHE/prefix-$KEY
 mkdir -p "$CACHE"
@@ -194,11 +194,13 @@ build_library() {
       cmake --build "$work" -j"$JOBS" >>"$LOG" 2>&1
       cmake --install "$work" >>"$LOG" 2>&1 ;;
     ffmpeg)
-      # Only the scaler (and the utilities it rests on), without assembly.
+      # The scaler, and M4A's demuxer and decoders (AAC, Apple Lossless)
+      # with the converter to 16-bit samples; nothing else, without assembly.
       (cd "$work" && "$SRC/configure" --prefix="$PREFIX" --enable-cross-compile --cross-prefix=$HOST- \
          --cc="$CC" --arch=x86_64 --target-os=mingw32 --disable-everything --disable-programs --disable-doc \
-         --disable-network --disable-autodetect --disable-avdevice --disable-avcodec --disable-avformat \
-         --disable-swresample --disable-postproc --disable-avfilter --enable-swscale --disable-x86asm \
+         --disable-network --disable-autodetect --disable-avdevice --disable-postproc --disable-avfilter \
+         --enable-swscale --enable-swresample --enable-protocol=file --enable-demuxer=mov \
+         --enable-decoder=aac,alac --disable-x86asm \
          --disable-debug --enable-static --disable-shared) >>"$LOG" 2>&1
       make -C "$work" -s -j"$JOBS" >>"$LOG" 2>&1
       make -C "$work" -s install >>"$LOG" 2>&1 ;;

@@ -123,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"aiff_44100_mono", 44100, 1, MusicFormat::Aiff},
                       FormatCase{"flac_96000_stereo", 96000, 2, MusicFormat::Flac},
                       FormatCase{"vorbis_44100_stereo", 44100, 2, MusicFormat::Vorbis},
-                      FormatCase{"opus_48000_stereo", 48000, 2, MusicFormat::Opus}),
+                      FormatCase{"opus_48000_stereo", 48000, 2, MusicFormat::Opus},
+                      FormatCase{"m4a_aac_48000_stereo", 48000, 2, MusicFormat::Aac},
+                      FormatCase{"m4a_aac_22050_mono", 22050, 1, MusicFormat::Aac},
+                      FormatCase{"m4a_alac_44100_stereo", 44100, 2, MusicFormat::Alac}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioLayerTest, ADecodeChannelReadsWhatTheDecoderGivesFromAnyPosition) {

@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MusicFileCase{"mp3_with_cover", 44100, 2, MusicFormat::Mp3WithCover},
                       MusicFileCase{"ogg_vorbis", 44100, 2, MusicFormat::Vorbis},
                       MusicFileCase{"wav", 48000, 2, MusicFormat::Wav},
-                      MusicFileCase{"flac", 44100, 2, MusicFormat::Flac}),
+                      MusicFileCase{"flac", 44100, 2, MusicFormat::Flac},
+                      MusicFileCase{"m4a", 44100, 2, MusicFormat::Aac}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MusicTest, ATruncatedFilePlaysWhatItHasWithoutAMessageThenItsPositionStops) {

@@ -443,6 +443,34 @@ TEST_F(FitTest, TheBeatsAsALabelTrackStandOnTheTrueBeatsNumberedByBar) {
     EXPECT_NE(fit.out.find("wrote beats.txt: " + std::to_string(count) + " beats"), std::string::npos) << fit.out;
 }
 
+// Music bought from a store or recorded on a phone comes as M4A: its beats
+// are found where they are heard, and its own tags name it in the credits.
+TEST_F(FitTest, MusicInAnM4aFileIsFittedOnItsBeatsAndNamedByItsTags) {
+    const DrumPattern drums{120.0, 0.0, 4, 0.0, 30.0};
+    ASSERT_TRUE(WriteDrumMusic(dir + "/song.wav", drums, "Plage", "Olek"));
+    ASSERT_EQ(std::system(("cd '" + dir + "' && ffmpeg -nostdin -v error -i song.wav -c:a aac song.m4a && rm song.wav").c_str()), 0);
+    Photos(2);
+    const Outcome fit = Fit("--music song.m4a --photos photos --labels beats.txt");
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    EXPECT_EQ(fit.err.find("error"), std::string::npos) << fit.err;
+    std::istringstream lines(ReadFile(dir + "/beats.txt"));
+    const std::vector<double> truth = DrumBeats(drums);
+    std::string line;
+    size_t count = 0;
+    for (; std::getline(lines, line); ++count) {
+        const double start = std::stod(line);
+        EXPECT_NEAR(start, *std::min_element(truth.begin(), truth.end(), [&](double a, double b) {
+            return std::abs(a - start) < std::abs(b - start);
+        }), 0.012) << line;
+    }
+    EXPECT_GT(count, 50u);
+    const Show show = Read().show;
+    EXPECT_EQ(show.music, "song.m4a");
+    ASSERT_FALSE(show.credits.slides.empty());
+    EXPECT_EQ(show.credits.slides.back().text, "Music: Plage\nOlek");
+    EXPECT_EQ(Run(PLAYER_PROGRAM, "--check show.toml").status, 0);
+}
+
 // A maker who hears the grid between the beats asks for it half a beat
 // later: every beat then stands halfway between two true ones.
 TEST_F(FitTest, HalfABeatLaterPutsEveryBeatBetweenTwoTrueOnes) {

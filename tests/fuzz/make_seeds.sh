@@ -33,7 +33,7 @@ from = "2:03.173"
 to = "2:06.971"
 SHOW
 # Made once for these kinds; a list that grows makes them again.
-KINDS="jpeg png webp heif music"
+KINDS="jpeg png webp heif music m4a"
 [ "$(cat "$OUT/done" 2>/dev/null)" = "$KINDS" ] && exit 0
 media=$(mktemp -d)
 trap 'rm -rf "$media"' EXIT
@@ -71,4 +71,6 @@ cut -ar 48000 -c:a pcm_s24be "$OUT/music/stereo.aiff"
 cut -c:a flac "$OUT/music/stereo.flac"
 cut -c:a libvorbis "$OUT/music/stereo.ogg"
 cut -ar 48000 -c:a libopus "$OUT/music/stereo.opus"
+cut -c:a aac "$OUT/music/stereo_aac.m4a"
+cut -ar 22050 -ac 1 -c:a alac "$OUT/music/mono_alac.m4a"
 echo "$KINDS" > "$OUT/done"

@@ -117,7 +117,8 @@ TEST_F(ShowCheckTest, MusicThatIsNotMusicIsToldAtItsName) {
     const std::vector<std::string> messages = Check(GoodShow).Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], dir + "/show.toml:1:9: the music " + dir +
-                               "/song.ogg: not music this program can play (MP3, Ogg Vorbis, Opus, FLAC, WAV or AIFF)");
+                               "/song.ogg: not music this program can play (MP3, Ogg Vorbis, Opus, FLAC, WAV, AIFF or M4A (AAC or "
+                               "Apple Lossless))");
     // What stands there instead of a file is named, as for a picture.
     ASSERT_EQ(std::remove((dir + "/song.ogg").c_str()), 0);
     ASSERT_EQ(mkdir((dir + "/song.ogg").c_str(), 0755), 0);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "tools/make_media/mp3_writer.h"
@@ -136,6 +138,20 @@ bool WriteToneMusic(const std::string& path, const Tone& tone, MusicFormat forma
         return WriteWithSndfile(path, tone, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     case MusicFormat::Opus:
         return WriteWithSndfile(path, tone, SF_FORMAT_OGG | SF_FORMAT_OPUS);
+    case MusicFormat::Aac:
+    case MusicFormat::Alac: {
+        // FFmpeg's own program, as a maker would make such a file.
+        const std::string wav = path + ".wav";
+        if (!WriteWithSndfile(wav, tone, SF_FORMAT_WAV | SF_FORMAT_PCM_16)) {
+            return false;
+        }
+        const std::string codec = format == MusicFormat::Aac ? "aac" : "alac";
+        const bool made = std::system(("ffmpeg -nostdin -v error -y -i '" + wav + "' -c:a " + codec + " -f mp4 '" +
+                                       path + "'")
+                                          .c_str()) == 0;
+        std::remove(wav.c_str());
+        return made;
+    }
     }
     return false;
 }

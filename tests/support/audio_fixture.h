@@ -16,6 +16,8 @@ enum class MusicFormat {
     Flac,
     Vorbis,
     Opus,
+    Aac,           // in an MPEG-4 file (M4A), by FFmpeg's encoder
+    Alac,          // Apple Lossless, in an MPEG-4 file
 };
 
 // False if an encoder or the file failed.

@@ -211,10 +211,10 @@ windowed_no)
   messages | grep -q "^ERROR: Program Will Now Close.$" || fail "no closing message on stderr"
   ;;
 music_formats)
-  # The music as Ogg Vorbis, FLAC and Opus, each under the music's own name:
-  # it plays with no box, and keeps real time (5 s of music in 5 s).
+  # The music as Ogg Vorbis, FLAC, Opus and M4A's AAC, each under the music's
+  # own name: it plays with no box, and keeps real time (5 s of music in 5 s).
   screen 800x600
-  for codec in libvorbis:ogg flac:flac libopus:opus; do
+  for codec in libvorbis:ogg flac:flac libopus:opus aac:mp4; do
     format=${codec#*:}
     rm -f "$WORK/data/Fast.mp3" "$SOUND"
     MUSIC_START=""
