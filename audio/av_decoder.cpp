@@ -1,28 +1,38 @@
 #include "av_decoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <cstring>
 
+#include "av_library.h"
+#include "base/log.h"
+
 namespace {
 
-// The libraries' own notes (a cover picture's missing time scale) are not
-// the maker's concern; their errors still show.
-void QuietNotes() {
+// FFmpeg's calls, once they are loaded; the first M4A that needs them and
+// cannot have them says why, once.
+const AvCalls* Libraries() {
+    const char* missing = nullptr;
+    const AvCalls* calls = AvLibraries(&missing);
+    static bool told = false;
+    if (!calls && !told) {
+        told = true;
+        LogError(std::string("M4A music needs FFmpeg's libraries, and ") + missing + " could not be loaded");
+    }
+    // The libraries' own notes (a cover picture's missing time scale) are
+    // not the maker's concern; their errors still show.
     av_log_set_level(std::min(av_log_get_level(), AV_LOG_ERROR));
+    return calls;
 }
 
 }  // namespace
 
 void ReadMpeg4Tags(const std::string& path, std::string* title, std::string* artist) {
-    QuietNotes();
+    const AvCalls* av = Libraries();
     AVFormatContext* file = nullptr;
-    if (avformat_open_input(&file, ("file:" + path).c_str(), nullptr, nullptr) < 0) {
+    if (!av) {
+        return;
+    }
+    if (av->avformat_open_input(&file, ("file:" + path).c_str(), nullptr, nullptr) < 0) {
         return;
     }
     const auto tag = [&](const char* key) {
@@ -31,29 +41,35 @@ void ReadMpeg4Tags(const std::string& path, std::string* title, std::string* art
     };
     *title = tag("title");
     *artist = tag("artist");
-    avformat_close_input(&file);
+    av->avformat_close_input(&file);
 }
 
 AvDecoder::~AvDecoder() {
-    swr_free(&convert);
+    if (!av) {
+        return;
+    }
+    av->swr_free(&convert);
     av_channel_layout_uninit(&convertedLayout);
     av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    av->av_packet_free(&packet);
+    av->avcodec_free_context(&codec);
+    av->avformat_close_input(&format);
 }
 
 bool AvDecoder::Open(const std::string& path) {
-    QuietNotes();
-    // Named as a file, so that a colon in the name is never taken for a protocol.
-    if (avformat_open_input(&format, ("file:" + path).c_str(), nullptr, nullptr) < 0) {
+    av = Libraries();
+    if (!av) {
         return false;
     }
-    if (avformat_find_stream_info(format, nullptr) < 0) {
+    // Named as a file, so that a colon in the name is never taken for a protocol.
+    if (av->avformat_open_input(&format, ("file:" + path).c_str(), nullptr, nullptr) < 0) {
+        return false;
+    }
+    if (av->avformat_find_stream_info(format, nullptr) < 0) {
         return false;
     }
     const AVCodec* decoder = nullptr;
-    stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    stream = av->av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (stream < 0 || !decoder) {
         return false;
     }
@@ -63,12 +79,12 @@ bool AvDecoder::Open(const std::string& path) {
         }
     }
     const AVStream* audio = format->streams[stream];
-    codec = avcodec_alloc_context3(decoder);
-    if (!codec || avcodec_parameters_to_context(codec, audio->codecpar) < 0 || avcodec_open2(codec, decoder, nullptr) < 0 ||
+    codec = av->avcodec_alloc_context3(decoder);
+    if (!codec || av->avcodec_parameters_to_context(codec, audio->codecpar) < 0 || av->avcodec_open2(codec, decoder, nullptr) < 0 ||
         codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0) {
         return false;
     }
-    packet = av_packet_alloc();
+    packet = av->av_packet_alloc();
     frame = av_frame_alloc();
     // The first frame says the rate and channels the sound has: HE-AAC's
     // may be twice what its header says.
@@ -87,23 +103,23 @@ bool AvDecoder::Open(const std::string& path) {
 
 bool AvDecoder::ReceiveFrame() {
     for (;;) {
-        const int received = avcodec_receive_frame(codec, frame);
+        const int received = av->avcodec_receive_frame(codec, frame);
         if (received == 0) {
             return true;
         }
         if (received != AVERROR(EAGAIN) || draining) {
             return false;  // the end, or the decoder cannot go on
         }
-        if (av_read_frame(format, packet) < 0) {
-            avcodec_send_packet(codec, nullptr);  // what the decoder holds back
+        if (av->av_read_frame(format, packet) < 0) {
+            av->avcodec_send_packet(codec, nullptr);  // what the decoder holds back
             draining = true;
             continue;
         }
         if (packet->stream_index == stream) {
             // A damaged packet is passed over: the music goes on after it.
-            avcodec_send_packet(codec, packet);
+            av->avcodec_send_packet(codec, packet);
         }
-        av_packet_unref(packet);
+        av->av_packet_unref(packet);
     }
 }
 
@@ -113,13 +129,13 @@ bool AvDecoder::Converting() {
     if (same) {
         return true;
     }
-    swr_free(&convert);
+    av->swr_free(&convert);
     AVChannelLayout out{};
     av_channel_layout_default(&out, channels);
-    const bool made = swr_alloc_set_opts2(&convert, &out, AV_SAMPLE_FMT_S16, static_cast<int>(rate), &frame->ch_layout,
+    const bool made = av->swr_alloc_set_opts2(&convert, &out, AV_SAMPLE_FMT_S16, static_cast<int>(rate), &frame->ch_layout,
                                           static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
                                           nullptr) == 0 &&
-                      swr_init(convert) == 0;
+                      av->swr_init(convert) == 0;
     av_channel_layout_uninit(&out);
     av_channel_layout_uninit(&convertedLayout);
     av_channel_layout_copy(&convertedLayout, &frame->ch_layout);
@@ -150,10 +166,10 @@ bool AvDecoder::TakeFrame() {
         pendingStart = 0;
     }
     const size_t before = pending.size();
-    const int room = swr_get_out_samples(convert, frame->nb_samples);
+    const int room = av->swr_get_out_samples(convert, frame->nb_samples);
     pending.resize(before + static_cast<size_t>(std::max(room, 0)) * static_cast<size_t>(channels));
     uint8_t* into = reinterpret_cast<uint8_t*>(pending.data() + before);
-    const int made = swr_convert(convert, &into, room, const_cast<const uint8_t**>(frame->extended_data),
+    const int made = av->swr_convert(convert, &into, room, const_cast<const uint8_t**>(frame->extended_data),
                                  frame->nb_samples);
     av_frame_unref(frame);
     pending.resize(before + static_cast<size_t>(std::max(made, 0)) * static_cast<size_t>(channels));
@@ -191,11 +207,11 @@ bool AvDecoder::Seek(int64_t target) {
     const AVStream* audio = format->streams[stream];
     const int64_t preroll = std::max<int64_t>(2 * std::max(codec->frame_size, 1024), audio->codecpar->seek_preroll);
     const int64_t from = av_rescale_q(target - preroll, AVRational{1, static_cast<int>(rate)}, audio->time_base);
-    if (avformat_seek_file(format, stream, INT64_MIN, from, from, 0) < 0) {
+    if (av->avformat_seek_file(format, stream, INT64_MIN, from, from, 0) < 0) {
         return false;
     }
-    avcodec_flush_buffers(codec);
-    swr_free(&convert);  // nothing of the old place left in it
+    av->avcodec_flush_buffers(codec);
+    av->swr_free(&convert);  // nothing of the old place left in it
     draining = false;
     pending.clear();
     pendingStart = 0;

@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+struct AvCalls;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -46,6 +47,7 @@ private:
     // The converter, made for `frame`'s kind of samples.
     bool Converting();
 
+    const AvCalls* av = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwrContext* convert = nullptr;

@@ -14,7 +14,7 @@ set(BASE_SOURCES base/decimal.cpp base/music_time.cpp base/log.cpp base/file_kin
 # says it has none); the spectrum in every build.
 set(SPECTRUM_SOURCES audio/spectrum.cpp)
 set(AUDIO_SOURCES audio/bass.cpp audio/decoded_stream.cpp audio/decode_channel.cpp
-  audio/music_decoder.cpp audio/mp3_decoder.cpp audio/sndfile_decoder.cpp audio/av_decoder.cpp
+  audio/music_decoder.cpp audio/mp3_decoder.cpp audio/sndfile_decoder.cpp audio/av_decoder.cpp audio/av_library.cpp
   audio/music_pcm.cpp audio/music_tags.cpp audio/play_clock.cpp audio/playback.cpp audio/sdl_output.cpp)
 set(PULSE_OUTPUT_SOURCES audio/pulse_output.cpp)
 # show/: the show model, the built-in show, show files (TOML, read with
