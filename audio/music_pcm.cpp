@@ -100,7 +100,11 @@ std::string NotAMusicFile(const std::string& path) {
     return kind == "missing" ? "missing or unreadable" : kind;
 }
 
-std::string UnknownMusic() {
+std::string UnknownMusic(const std::string& path) {
+    // A phone's video may have no sound, or sound in another codec.
+    if (IsMpeg4File(path)) {
+        return "an MPEG-4 file without sound this program can play (of MPEG-4's, it plays AAC and Apple Lossless)";
+    }
     return std::string("not music this program can play (") + MusicFileKinds + ")";
 }
 
@@ -115,7 +119,7 @@ double MeasureMusic(const std::string& path, std::string* problem) {
         const std::unique_ptr<MusicDecoder> decoder = OpenMusicDecoder(path, false);
         *problem = decoder ? "sampled at " + std::to_string(decoder->Rate()) +
                                  " Hz, outside the 4 to 384 kHz this program plays"
-                           : UnknownMusic();
+                           : UnknownMusic(path);
         return -1.0;
     }
     if (source.LengthFrames() <= 0) {

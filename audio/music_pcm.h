@@ -17,7 +17,7 @@ struct _SDL_AudioStream;
 std::string NotAMusicFile(const std::string& path);
 
 // What is said of a file no decoder takes: the kinds that do play.
-std::string UnknownMusic();
+std::string UnknownMusic(const std::string& path);
 
 // The music's length in seconds, as the player would play it; -1 with
 // `problem` set (what is wrong, in a few words) when it cannot be played.

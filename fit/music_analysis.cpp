@@ -135,7 +135,7 @@ bool ReadMusicMono(const std::string& path, std::vector<float>* samples, std::st
     }
     PcmSource source;
     if (!source.Open(path, true)) {
-        *problem = UnknownMusic();
+        *problem = UnknownMusic(path);
         return false;
     }
     samples->clear();

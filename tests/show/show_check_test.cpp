@@ -119,6 +119,13 @@ TEST_F(ShowCheckTest, MusicThatIsNotMusicIsToldAtItsName) {
     EXPECT_EQ(messages[0], dir + "/show.toml:1:9: the music " + dir +
                                "/song.ogg: not music this program can play (MP3, Ogg Vorbis, Opus, FLAC, WAV, AIFF or M4A (AAC or "
                                "Apple Lossless))");
+    // An MPEG-4 file whose sound is missing, or in a codec not played, is
+    // told as such: a phone's video is not refused as "not music".
+    WriteFile(dir + "/song.ogg", std::string("\0\0\0\x14" "ftypisom\0\0\0\0isom", 20));
+    EXPECT_EQ(Check(GoodShow).Messages(),
+              std::vector<std::string>{dir + "/show.toml:1:9: the music " + dir +
+                                       "/song.ogg: an MPEG-4 file without sound this program can play (of MPEG-4's, "
+                                       "it plays AAC and Apple Lossless)"});
     // What stands there instead of a file is named, as for a picture.
     ASSERT_EQ(std::remove((dir + "/song.ogg").c_str()), 0);
     ASSERT_EQ(mkdir((dir + "/song.ogg").c_str(), 0755), 0);
